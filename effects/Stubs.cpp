@@ -1,0 +1,9 @@
+// Placeholders for effect steps not built yet; each moves to its own file when built.
+#include "effects/Effects.h"
+
+void RunPowerUps() {}
+void SpawnSparks(int32_t, int32_t, int32_t) {}
+void UpdateSparks() {}
+void DrawScore() {}
+void DrawWinnerBanner() {}
+void CheckMatchEnd() {}

@@ -1,0 +1,47 @@
+// Files beside the executable: its folder, ASCII-case-insensitive name lookup,
+// text lines, whole-file reads, directory search and atomic replacement.
+// Failures raise EInOutError with the platform's text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The executable's folder with a trailing '/'.
+std::string ExeFolder();
+// Overrides the folder (the headless runner's --folder, tests).
+void SetExeFolder(const std::string& folder);
+
+// The existing path whose components match `path` without regard to ASCII
+// case; the path as given when nothing matches (a file about to be created).
+std::string ResolvePathCase(const std::string& path);
+
+// Reads the whole file; raises EInOutError (2 for a missing file).
+std::string ReadWholeFile(const std::string& path);
+
+// A text file opened for reading. Lines end at LF or CR LF and have no length
+// limit; reading past the end gives empty lines.
+class TTextReader {
+ public:
+  explicit TTextReader(const std::string& path);  // raises EInOutError
+  std::string ReadLine();
+
+ private:
+  std::string content_;
+  size_t position_ = 0;
+};
+
+// Replaces the file with `bytes` atomically: a temporary file in the same
+// folder, flushed and synced, then renamed over the old one. On failure the
+// old file is left as it was and EInOutError is raised.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+struct FolderEntry {
+  std::string Name;
+  bool IsPlainFile = false;  // a regular file, not a folder or special file
+  bool Hidden = false;       // the name starts with '.'
+};
+
+// The entries of a folder whose names end in `suffix` (ASCII case ignored), in
+// the order the directory search returns them. A missing folder gives none.
+std::vector<FolderEntry> SearchFolder(const std::string& folder, const std::string& suffix);

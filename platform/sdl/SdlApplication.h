@@ -1,0 +1,9 @@
+// Creates the SDL window backend without exposing SDL to the caller.
+#pragma once
+
+#include <memory>
+
+#include "platform/Backend.h"
+
+// nullptr when no window can be opened (the reason is printed).
+std::unique_ptr<PlatformBackend> CreateSdlBackend();

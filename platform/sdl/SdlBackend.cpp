@@ -1,0 +1,164 @@
+// The SDL window: creation, presentation, pacing, events and input mapping.
+#include "platform/sdl/SdlBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sdl/Scaling.h"
+#include "platform/sdl/SdlApplication.h"
+
+SdlBackend::SdlBackend() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+    refreshHz_ = mode.refresh_rate;
+  window_ = SDL_CreateWindow("Tivolux", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+    return;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return;
+  }
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+           !(info.flags & SDL_RENDERER_SOFTWARE);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+}
+
+SdlBackend::~SdlBackend() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) &&
+          !event.key.repeat)
+        ToggleFullScreen();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::ProcessEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void SdlBackend::WaitForEvent() {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+}
+
+void SdlBackend::EnterFullScreen() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  if (!fullScreen_) ToggleFullScreen();
+  SDL_RaiseWindow(window_);
+}
+
+void SdlBackend::ToggleFullScreen() {
+  if (!window_) return;
+  if (!fullScreen_) {
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullScreen_ = true;
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    fullScreen_ = false;
+    // The window keeps the whole-number scale the full screen had.
+    SDL_SetWindowSize(window_, 640 * scale_, 480 * scale_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+void SdlBackend::PaceToRefresh() {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t periodNs = 1000000000ull / static_cast<uint64_t>(std::max(refreshHz_, 1));
+  const uint64_t nowNs = SDL_GetPerformanceCounter() * 1000000000ull / frequency;
+  if (nextPresentNs_ == 0 || nowNs > nextPresentNs_ + periodNs) nextPresentNs_ = nowNs;
+  if (nextPresentNs_ > nowNs) SDL_Delay(static_cast<Uint32>((nextPresentNs_ - nowNs) / 1000000));
+  nextPresentNs_ += periodNs;
+}
+
+void SdlBackend::Present(const uint16_t* pixels) {
+  if (!renderer_) return;
+  SDL_UpdateTexture(texture_, nullptr, pixels, 640 * 2);
+  int outputW = 640, outputH = 480;
+  SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+  const PictureLayout layout = FitPicture(outputW, outputH);
+  scale_ = layout.Scale;
+  output_ = {layout.X, layout.Y, layout.Width, layout.Height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &output_);
+  if (!vsync_) PaceToRefresh();
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::SetSystemCursorVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::ReadKeyboard(bool keys[256]) {
+  std::fill(keys, keys + 256, false);
+  if (!focused_) return;
+  SDL_PumpEvents();
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  // Keys by position, whatever the layout.
+  keys[27] = state[SDL_SCANCODE_ESCAPE];
+  keys[81] = state[SDL_SCANCODE_Q];
+  keys[65] = state[SDL_SCANCODE_A];
+  keys[91] = state[SDL_SCANCODE_LEFTBRACKET] || state[SDL_SCANCODE_LGUI];
+  keys[39] = state[SDL_SCANCODE_APOSTROPHE] || state[SDL_SCANCODE_RIGHT];
+}
+
+bool SdlBackend::ReadLeftButton() {
+  if (!focused_) return false;
+  return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+}
+
+void SdlBackend::ReadCursor(int32_t& x, int32_t& y) {
+  int windowX = 0, windowY = 0;
+  SDL_GetMouseState(&windowX, &windowY);
+  int windowW = 640, windowH = 480, outputW = 640, outputH = 480;
+  if (window_) SDL_GetWindowSize(window_, &windowW, &windowH);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+  const PicturePoint point = WindowToPicture(windowX, windowY, windowW, windowH, outputW, outputH,
+                                             {output_.x, output_.y, output_.w, output_.h, scale_});
+  x = point.X;
+  y = point.Y;
+}
+
+void SdlBackend::ShowMessage(const std::string& text) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), window_) != 0)
+    std::fprintf(stderr, "Tivolux: %s\n", text.c_str());
+}
+
+std::unique_ptr<PlatformBackend> CreateSdlBackend() {
+  auto backend = std::make_unique<SdlBackend>();
+  if (!backend->Ok()) return nullptr;
+  return backend;
+}

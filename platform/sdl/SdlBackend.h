@@ -1,0 +1,47 @@
+// SdlBackend: the real window. A borderless full-screen window on the
+// desktop's mode showing the 640 x 480 picture scaled by a whole factor.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Backend.h"
+
+class SdlBackend : public PlatformBackend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  bool Ok() const { return window_ != nullptr; }
+
+  uint64_t TickCount() override { return SDL_GetTicks64(); }
+  void ProcessEvents() override;
+  void WaitForEvent() override;
+  bool QuitRequested() override { return quit_; }
+  bool IsActive() override { return focused_; }
+  void Present(const uint16_t* pixels) override;
+  void EnterFullScreen() override;
+  void SetSystemCursorVisible(bool visible) override;
+  void ReadKeyboard(bool keys[256]) override;
+  bool ReadLeftButton() override;
+  void ReadCursor(int32_t& x, int32_t& y) override;
+  void ShowMessage(const std::string& text) override;
+
+ private:
+  void HandleEvent(const SDL_Event& event);
+  void ToggleFullScreen();
+  void PaceToRefresh();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool vsync_ = false;
+  bool fullScreen_ = false;
+  bool quit_ = false;
+  bool focused_ = true;
+  SDL_Rect output_ = {0, 0, 640, 480};  // where the picture went at the last present
+  int scale_ = 1;
+  uint64_t nextPresentNs_ = 0;
+  int refreshHz_ = 60;
+};

@@ -1,0 +1,54 @@
+// Test support: headless form set-up and temporary folders.
+#include "tests/support/HeadlessGame.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Files.h"
+
+std::string MakeTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tivolux-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  return pattern + "/";
+}
+
+void RemoveFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+void WriteTextFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+HeadlessGame::HeadlessGame(const std::string& folder, uint64_t seed, uint64_t startTicks) {
+  Folder = folder.empty() ? MakeTempFolder() : folder;
+  OwnsFolder = folder.empty();
+  SetExeFolder(Folder);
+  ResetGameState();
+  Backend.Ticks = startTicks;
+  SetPlatformBackend(&Backend);
+  SetStartupSeed(seed);
+  Form = std::make_unique<TForm1>();
+}
+
+HeadlessGame::~HeadlessGame() {
+  Form.reset();
+  Form1 = nullptr;
+  SetPlatformBackend(nullptr);
+  if (OwnsFolder) RemoveFolder(Folder);
+}
+
+void HeadlessGame::Frame(uint64_t milliseconds) {
+  Backend.Ticks += milliseconds;
+  RunTimerOnce(Form->DXTimer1);
+}
+
+void HeadlessGame::Frames(int count, uint64_t milliseconds) {
+  for (int i = 0; i < count; ++i) Frame(milliseconds);
+}
