@@ -2,3 +2,7 @@
 #include "menu/Menu.h"
 
 void MenuStep() {}
+
+#include "menu/SkinBrowser.h"
+
+void SkinButtonClick() {}
