@@ -2,7 +2,3 @@
 #include "menu/Menu.h"
 
 void MenuStep() {}
-
-#include "menu/SkinBrowser.h"
-
-void SkinButtonClick() {}
