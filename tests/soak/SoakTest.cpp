@@ -1,0 +1,131 @@
+// A long run of mixed play on the real form: menu demo, matches with random
+// keys and clicks, random frame steps from 0 to thousands of game-time units,
+// lost focus and skin changes. The state's invariants hold after every frame
+// and the process's memory does not grow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/GameState.h"
+#include "app/GameStateFields.h"
+#include "tests/support/HeadlessGame.h"
+
+namespace {
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// Expects every double of the state to be a number (infinities from huge
+// frame steps are allowed for speeds that grow without limit, NaN never).
+void ExpectNoNaN(long frame) {
+  for (const ScalarField& field : ScalarFields())
+    if (field.Type == FieldType::Double)
+      ASSERT_FALSE(std::isnan(*static_cast<const double*>(field.Address)))
+          << field.Name << " at frame " << frame;
+}
+
+void ExpectTablesConsistent(long frame) {
+  for (const SparkRecord& spark : Game.Sparks) {
+    ASSERT_TRUE(spark.Active == 0 || spark.Active == -1) << "frame " << frame;
+    if (!spark.Active) continue;
+    ASSERT_TRUE(spark.Kind >= 0 && spark.Kind <= 6) << "frame " << frame;
+    ASSERT_TRUE(spark.Variant >= 0 && spark.Variant <= 5) << "frame " << frame;
+    ASSERT_FALSE(std::isnan(spark.X) || std::isnan(spark.Y) || std::isnan(spark.Alpha));
+  }
+  for (const LetterRecord& letter : Game.Letters) {
+    ASSERT_TRUE(letter.Active == 0 || letter.Active == -1) << "frame " << frame;
+    if (!letter.Active) continue;
+    ASSERT_TRUE(letter.Glyph >= 0 && letter.Glyph <= Game.FontGlyphCount) << "frame " << frame;
+    ASSERT_FALSE(std::isnan(letter.X) || std::isnan(letter.Y)) << "frame " << frame;
+  }
+  ASSERT_TRUE(Game.SkinIndex >= 0 && Game.SkinIndex < Game.SkinCount) << "frame " << frame;
+}
+
+void ExpectPaddleInField(double top, int32_t size, long frame) {
+  const double height = 10.0 * size + 20;
+  if (height > 480) return;  // a paddle taller than the field covers it whole
+  ASSERT_GE(top, 0.0) << "frame " << frame;
+  ASSERT_LE(top, 480 - height) << "frame " << frame;
+}
+
+void ExpectInvariants(long frame) {
+  ExpectPaddleInField(Game.Paddle1Y, Game.Paddle1Size, frame);
+  ExpectPaddleInField(Game.Paddle2Y, Game.Paddle2Size, frame);
+  ASSERT_GE(Game.Paddle1Size, 2);
+  ASSERT_GE(Game.Paddle2Size, 2);
+  if (Game.ServeDelay > 0) {  // the ball stands at its serve position
+    ASSERT_EQ(Game.BallX, 314.0) << "frame " << frame;
+    ASSERT_EQ(Game.BallY, 234.0) << "frame " << frame;
+  }
+  ASSERT_TRUE(Game.Score1 >= 0 && Game.Score1 < 6) << "frame " << frame;
+  ASSERT_TRUE(Game.Score2 >= 0 && Game.Score2 < 6) << "frame " << frame;
+  ExpectNoNaN(frame);
+  ExpectTablesConsistent(frame);
+}
+
+// Skins from the build's Gfx folder, so that skin clicks apply real files.
+std::string FolderWithSampleSkins() {
+  const std::string folder = MakeTempFolder();
+  std::error_code ignored;
+  std::filesystem::copy("Gfx", folder + "Gfx", std::filesystem::copy_options::recursive, ignored);
+  return folder;
+}
+
+struct Click {
+  int32_t X, Y;
+};
+// Start, both player buttons, Language, Skin, the slider and empty field; never Quit.
+constexpr Click kClicks[] = {{320, 50},  {100, 150}, {540, 150}, {320, 380},
+                             {550, 445}, {200, 305}, {500, 305}, {50, 400}};
+constexpr int kKeys[] = {27, 81, 65, 91, 39};
+
+TEST(SoakTest, HalfAMillionFramesOfMixedPlayKeepTheInvariants) {
+  const std::string folder = FolderWithSampleSkins();
+  HeadlessGame game(folder, 7);
+  std::mt19937 dice(12345);
+  auto chance = [&](int oneIn) {
+    return std::uniform_int_distribution<int>(0, oneIn - 1)(dice) == 0;
+  };
+
+  long residentAfterWarmUp = 0;
+  constexpr long kFrames = 500000;
+  for (long frame = 0; frame < kFrames; ++frame) {
+    if (chance(400)) {
+      const Click click = kClicks[std::uniform_int_distribution<int>(0, 7)(dice)];
+      game.Backend.CursorX = click.X;
+      game.Backend.CursorY = click.Y;
+      game.Backend.LeftButton = true;
+    } else if (chance(3)) {
+      game.Backend.LeftButton = false;
+    }
+    if (chance(30)) {
+      const int key = kKeys[std::uniform_int_distribution<int>(0, 4)(dice)];
+      game.Backend.Keys[key] = !game.Backend.Keys[key] && (key != 27 || chance(20));
+    }
+    if (chance(20000)) game.Backend.Active = !game.Backend.Active;
+    uint64_t step = 17;
+    if (chance(50)) step = std::uniform_int_distribution<uint64_t>(0, 4)(dice);
+    if (chance(5000)) step = std::uniform_int_distribution<uint64_t>(1000, 120000)(dice);
+
+    game.Backend.Ticks += step;
+    if (game.Backend.Active) RunTimerOnce(game.Form->DXTimer1);
+    ASSERT_FALSE(game.Form->Closed) << "frame " << frame;
+    ExpectInvariants(frame);
+    if (HasFatalFailure()) return;
+    if (frame == 20000) residentAfterWarmUp = ResidentKilobytes();
+  }
+  const long growth = ResidentKilobytes() - residentAfterWarmUp;
+  EXPECT_LT(growth, 2048) << "resident memory grew by " << growth << " kB";
+  RemoveFolder(folder);
+}
+
+}  // namespace
