@@ -41,21 +41,26 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of `folder` named like `name` without regard to case: the exact
-// name when it exists, else the first case-insensitive match, else `name`.
-std::string MatchInFolder(const std::string& folder, const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || Exists(folder + name)) return name;
+// The entry of `folder` named like `name` without regard to case; the first
+// in byte order when several differ only in case, `name` when none matches.
+// With `exactFirst` an entry spelt exactly like `name` is taken at once.
+std::string MatchInFolder(const std::string& folder, const std::string& name, bool exactFirst) {
+  if (name == "." || name == "..") return name;
+  if (exactFirst && Exists(folder + name)) return name;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return name;
-  std::string found = name;
+  std::string found;
   while (dirent* entry = readdir(dir)) {
-    if (EqualIgnoringAsciiCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
+    std::string_view candidate = entry->d_name;
+    if (EqualIgnoringAsciiCase(candidate, name) && (found.empty() || candidate < found))
+      found = candidate;
   }
   closedir(dir);
-  return found;
+  return found.empty() ? name : found;
+}
+
+int ErrnoOrDefault(int fallback) {
+  return errno != 0 ? errno : fallback;
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -66,8 +71,53 @@ void WriteAll(int fd, const std::string& bytes) {
       if (errno == EINTR) continue;
       RaiseLastInOutError();
     }
+    if (n == 0) RaiseInOutError(101);
     written += static_cast<size_t>(n);
   }
+}
+
+// Opens an existing file for reading; a folder is no file to read.
+int OpenForReading(const std::string& path) {
+  int fd = open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseLastInOutError();
+  struct stat info;
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = ErrnoOrDefault(EIO);
+  else if (S_ISDIR(info.st_mode))
+    error = EISDIR;
+  if (error != 0) {
+    close(fd);
+    RaiseInOutError(InOutErrorCodeFromErrno(error));
+  }
+  return fd;
+}
+
+// Reads up to `size` bytes; 0 at the end of the file. Raises on failure
+// (closing `fd` first when asked to).
+size_t ReadSome(int fd, char* data, size_t size, bool closeOnError) {
+  for (;;) {
+    ssize_t n = read(fd, data, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno == EINTR) continue;
+    int error = errno;
+    if (closeOnError) close(fd);
+    RaiseInOutError(InOutErrorCodeFromErrno(error));
+  }
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// Makes the rename itself durable; a folder that cannot be synced changes
+// nothing about the outcome, the new file is already in place.
+void SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace
@@ -94,8 +144,9 @@ std::string ResolvePathCase(const std::string& path) {
     if (end == std::string::npos) end = path.size();
     std::string component = path.substr(start, end - start);
     if (!component.empty()) {
-      resolved += MatchInFolder(resolved, component);
-      if (end < path.size()) resolved += '/';
+      const bool isLast = end >= path.size();
+      resolved += MatchInFolder(resolved, component, !isLast);
+      if (!isLast) resolved += '/';
     }
     start = end + 1;
   }
@@ -103,66 +154,66 @@ std::string ResolvePathCase(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  int fd = open(ResolvePathCase(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseLastInOutError();
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    close(fd);
-    RaiseInOutError(InOutErrorCodeFromErrno(error));
-  }
+  int fd = OpenForReading(path);
   std::string content;
-  if (info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      close(fd);
-      RaiseInOutError(InOutErrorCodeFromErrno(error));
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<size_t>(n));
-  }
+  while (size_t n = ReadSome(fd, buffer, sizeof buffer, true)) content.append(buffer, n);
   close(fd);
   return content;
 }
 
-TTextReader::TTextReader(const std::string& path) : content_(ReadWholeFile(path)) {}
+TTextReader::TTextReader(const std::string& path) : fd_(OpenForReading(path)) {}
+
+TTextReader::~TTextReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TTextReader::Refill() {
+  if (atEnd_) return false;
+  buffer_.resize(65536);
+  size_t n = ReadSome(fd_, buffer_.data(), buffer_.size(), false);
+  buffer_.resize(n);
+  position_ = 0;
+  atEnd_ = n == 0;
+  return !atEnd_;
+}
 
 std::string TTextReader::ReadLine() {
-  if (position_ >= content_.size()) return std::string();
-  size_t end = content_.find('\n', position_);
-  if (end == std::string::npos) end = content_.size();
-  size_t lineEnd = end;
-  if (lineEnd > position_ && content_[lineEnd - 1] == '\r') --lineEnd;
-  std::string line = content_.substr(position_, lineEnd - position_);
-  position_ = end + 1;
+  std::string line;
+  for (;;) {
+    if (position_ >= buffer_.size() && !Refill()) break;
+    size_t end = buffer_.find('\n', position_);
+    if (end != std::string::npos) {
+      line.append(buffer_, position_, end - position_);
+      position_ = end + 1;
+      break;
+    }
+    line.append(buffer_, position_, std::string::npos);
+    position_ = buffer_.size();
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePathCase(path);
-  const std::string temporary = target + ".tmp-XXXXXX";
-  std::string pattern = temporary;
-  int fd = mkstemp(pattern.data());
+  std::string temporary = target + ".tmp-XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) RaiseLastInOutError();
   try {
     WriteAll(fd, bytes);
     if (fsync(fd) != 0) RaiseLastInOutError();
     fchmod(fd, 0644);
-    if (close(fd) != 0) {
-      fd = -1;
-      RaiseLastInOutError();
-    }
+    int closed = close(fd);
     fd = -1;
-    if (rename(pattern.c_str(), target.c_str()) != 0) RaiseLastInOutError();
+    if (closed != 0) RaiseLastInOutError();
+    if (rename(temporary.c_str(), target.c_str()) != 0) RaiseLastInOutError();
   } catch (...) {
     if (fd >= 0) close(fd);
-    unlink(pattern.c_str());
+    unlink(temporary.c_str());
     throw;
   }
+  SyncFolder(FolderOf(target));
 }
 
 std::vector<FolderEntry> SearchFolder(const std::string& folder, const std::string& suffix) {

@@ -13,21 +13,34 @@ std::string ExeFolder();
 void SetExeFolder(const std::string& folder);
 
 // The existing path whose components match `path` without regard to ASCII
-// case; the path as given when nothing matches (a file about to be created).
+// case; a component that matches nothing stays as given (a file about to be
+// created). A folder on the way is taken as written when it exists. The last
+// component is always looked up: of several names that differ only in case
+// the first in byte order wins, so "tivolux.ini" and "Tivolux.ini" name the
+// same file whichever form the caller spells.
 std::string ResolvePathCase(const std::string& path);
 
 // Reads the whole file; raises EInOutError (2 for a missing file).
 std::string ReadWholeFile(const std::string& path);
 
-// A text file opened for reading. Lines end at LF or CR LF and have no length
-// limit; reading past the end gives empty lines.
+// A text file opened for reading, read as far as its lines are asked for.
+// Lines end at LF or CR LF and have no length limit; reading past the end
+// gives empty lines. Opening and reading raise EInOutError.
 class TTextReader {
  public:
-  explicit TTextReader(const std::string& path);  // raises EInOutError
+  explicit TTextReader(const std::string& path);
+  ~TTextReader();
+  TTextReader(const TTextReader&) = delete;
+  TTextReader& operator=(const TTextReader&) = delete;
+
   std::string ReadLine();
 
  private:
-  std::string content_;
+  bool Refill();  // false at the end of the file
+
+  int fd_ = -1;
+  bool atEnd_ = false;
+  std::string buffer_;
   size_t position_ = 0;
 };
 

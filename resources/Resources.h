@@ -31,8 +31,20 @@ void SetupImageList(TDXImageList& list);
 void ReadSettings();
 void WriteSettings();
 
+// Fills Skins[1..] from the description files in Gfx and sets SkinCount.
 void ListSkins();
+// Shows the skin at SkinIndex: display finalised, pictures changed, display
+// initialised again; the frame timer is off meanwhile.
 void ApplySkin();
-// Loads the three pictures of skin SkinIndex into Ball, Paddle and Fire/Ice.
+// Loads the three pictures of skin SkinIndex into Ball, Paddle and Fire/Ice;
+// raises EPlatformError when a bitmap cannot be loaded.
 void LoadSkinPictures();
+// LoadSkinPictures, but a failing load is reported and the game goes on with
+// the built-in pictures and SkinIndex 0; so does a SkinIndex outside the table.
+void LoadSkinPicturesOrRestore();
+// Copies StdBall, StdPaddle and StdFI back into Ball, Paddle and Fire/Ice.
+void RestoreBuiltInPictures();
+// True when SkinIndex names a filled entry of Skins.
+bool SkinIndexInTable();
+// The characters of `name` before its first '.'.
 std::string NameBeforeDot(const std::string& name);

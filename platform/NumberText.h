@@ -1,0 +1,29 @@
+// Locale-independent number texts for files: the decimal integer form, the
+// real read form and the 23-character exponent form of reals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// "-12", "0", "2147483647": a minus sign for negative values, no leading zeros.
+std::string IntegerText(int32_t value);
+
+// Optional leading spaces, an optional '+' or '-', decimal digits. Reading
+// stops at the first character outside that form and gives the value read so
+// far (0 when no digit was read); values beyond the int32 range saturate.
+int32_t ReadIntegerText(std::string_view text);
+
+// Optional leading spaces, an optional sign, digits, an optional '.' with
+// digits, an optional exponent ('E' or 'e', an optional sign, digits). Reading
+// stops at the first character outside that form and gives the value read so
+// far (0 when no digit was read). Never infinite or NaN: a magnitude beyond
+// the double range gives the largest double, one below it zero.
+double ReadRealText(std::string_view text);
+
+// Exactly 23 characters, e.g. " 8.00000000000000E-0001": sign (space or '-'),
+// the first 15 significant digits rounded half up at the 15th on the exact
+// binary value, "E", exponent sign and 4 exponent digits. Zero is
+// " 0.00000000000000E+0000"; infinities write as the largest double of their
+// sign and NaN as zero, so whatever is written reads back as a number.
+std::string ExponentText(double value);
