@@ -1,0 +1,143 @@
+// Runs runner scripts against the real form on the headless backend.
+#include "tools/headless/Runner.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/GameState.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Surface.h"
+#include "tools/headless/PngFile.h"
+
+ScriptRunner::ScriptRunner(RunnerOptions options) : options_(std::move(options)) {
+  backend_.EchoMessages = true;
+  SetPlatformBackend(&backend_);
+}
+
+ScriptRunner::~ScriptRunner() {
+  form_.reset();
+  Form1 = nullptr;
+  SetPlatformBackend(nullptr);
+}
+
+void ScriptRunner::EnsureStarted() {
+  if (form_) return;
+  if (!options_.Folder.empty()) SetExeFolder(options_.Folder);
+  if (options_.Seed)
+    SetStartupSeed(*options_.Seed);
+  else
+    UseClockSeed();
+  backend_.Ticks = startTicks_;
+  form_ = std::make_unique<TForm1>();
+}
+
+// Like the message loop: time passes in every pass, but the timer only calls
+// the frame routine while it is enabled and, with ActiveOnly, while focused.
+RunnerOutcome ScriptRunner::RunFrames(int64_t count, uint64_t milliseconds) {
+  EnsureStarted();
+  TDXTimer& timer = form_->DXTimer1;
+  for (int64_t i = 0; i < count; ++i) {
+    backend_.Ticks += milliseconds;
+    if (timer.Enabled && (!timer.ActiveOnly || backend_.IsActive())) RunTimerOnce(timer);
+    if (form_->Closed) return RunnerOutcome::Closed;
+  }
+  return RunnerOutcome::Continue;
+}
+
+RunnerOutcome ScriptRunner::WriteShot(const std::string& fileName, std::string& error) {
+  EnsureStarted();
+  // Before the first flip nothing has been presented: the screen is black.
+  static const std::vector<uint16_t> black(ScreenWidth * ScreenHeight, 0);
+  const std::vector<uint16_t>& frame = backend_.LastFrame.empty() ? black : backend_.LastFrame;
+  std::string reason;
+  if (!WriteRgb565Png(fileName, frame.data(), ScreenWidth, ScreenHeight, reason)) {
+    error = "cannot write " + fileName + ": " + reason;
+    return RunnerOutcome::Failure;
+  }
+  return RunnerOutcome::Continue;
+}
+
+RunnerOutcome ScriptRunner::Execute(const ScriptCommand& command, std::string& error) {
+  switch (command.Op) {
+    case ScriptOp::None:
+      break;
+    case ScriptOp::Start:
+      if (form_) {
+        error = "start must come before the first command that runs start-up";
+        return RunnerOutcome::ScriptError;
+      }
+      startTicks_ = command.Milliseconds;
+      break;
+    case ScriptOp::Frame:
+      return RunFrames(command.Count, command.Milliseconds);
+    case ScriptOp::Key:
+      backend_.Keys[command.KeyCode] = command.Down;
+      break;
+    case ScriptOp::Mouse:
+      backend_.CursorX = command.X;
+      backend_.CursorY = command.Y;
+      break;
+    case ScriptOp::Button:
+      backend_.LeftButton = command.Down;
+      break;
+    case ScriptOp::Focus:
+      backend_.Active = command.Down;
+      break;
+    case ScriptOp::Set:
+      // Start-up would overwrite the value, so it runs first.
+      EnsureStarted();
+      if (command.Field->Type == FieldType::Int32)
+        *static_cast<int32_t*>(command.Field->Address) = command.IntValue;
+      else
+        *static_cast<double*>(command.Field->Address) = command.DoubleValue;
+      break;
+    case ScriptOp::Dump:
+      EnsureStarted();
+      std::printf("%s\n", DumpGameState().c_str());
+      break;
+    case ScriptOp::Shot:
+      return WriteShot(command.FileName, error);
+  }
+  return RunnerOutcome::Continue;
+}
+
+namespace {
+
+// One line of any length, without its LF; false at the end of the file.
+bool ReadLine(std::FILE* file, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(file)) != EOF) {
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
+  }
+  return !line.empty();
+}
+
+}  // namespace
+
+int ScriptRunner::RunScript(std::FILE* script, const char* scriptName) {
+  std::string line, error;
+  ScriptCommand command;
+  for (long lineNumber = 1; ReadLine(script, line); ++lineNumber) {
+    RunnerOutcome outcome = RunnerOutcome::ScriptError;
+    if (ParseScriptLine(line, command, error)) outcome = Execute(command, error);
+    switch (outcome) {
+      case RunnerOutcome::Continue:
+        continue;
+      case RunnerOutcome::Closed:
+        std::printf("closed\n");
+        std::fflush(stdout);
+        return 0;
+      case RunnerOutcome::ScriptError:
+      case RunnerOutcome::Failure:
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s:%ld: %s\n", scriptName, lineNumber, error.c_str());
+        return outcome == RunnerOutcome::ScriptError ? 2 : 1;
+    }
+  }
+  std::fflush(stdout);
+  return 0;
+}

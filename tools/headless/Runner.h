@@ -1,0 +1,48 @@
+// ScriptRunner: runs the real main form on the headless backend, command by
+// command, with a scripted clock, keys, mouse and focus.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Unit1.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "tools/headless/ScriptLine.h"
+
+struct RunnerOptions {
+  std::string Folder;            // ExeFolder; empty: the runner's own folder
+  std::optional<uint64_t> Seed;  // start-up's seed; none: the clock
+};
+
+// What a command left the runner to do next.
+enum class RunnerOutcome { Continue, Closed, ScriptError, Failure };
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(RunnerOptions options);
+  ~ScriptRunner();
+
+  // Runs one parsed command; on ScriptError or Failure `error` says why.
+  RunnerOutcome Execute(const ScriptCommand& command, std::string& error);
+
+  // Reads and runs a whole script; prints `closed`, dumps and script errors
+  // (with their line number). Returns the process exit code: 0 at the end of
+  // the script or when the form closes, 2 for a script error, 1 for a failure.
+  int RunScript(std::FILE* script, const char* scriptName);
+
+  HeadlessBackend& Backend() { return backend_; }
+
+ private:
+  // Creates the form (start-up) unless it exists already.
+  void EnsureStarted();
+  RunnerOutcome RunFrames(int64_t count, uint64_t milliseconds);
+  RunnerOutcome WriteShot(const std::string& fileName, std::string& error);
+
+  RunnerOptions options_;
+  HeadlessBackend backend_;
+  std::unique_ptr<TForm1> form_;
+  uint64_t startTicks_ = 0;
+};

@@ -1,0 +1,31 @@
+// The headless runner's script language: one command a line, parsed without
+// running anything, so tests and a fuzz target can call the reader alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/GameStateFields.h"
+
+enum class ScriptOp { None, Start, Frame, Key, Mouse, Button, Focus, Set, Dump, Shot };
+
+struct ScriptCommand {
+  ScriptOp Op = ScriptOp::None;  // None: an empty or comment-only line
+  uint64_t Milliseconds = 0;     // start MS; frame +MS
+  int64_t Count = 0;             // frame N
+  int32_t KeyCode = 0;           // key CODE
+  bool Down = false;             // key, button: down; focus: on
+  int32_t X = 0;                 // mouse X Y
+  int32_t Y = 0;
+  const ScalarField* Field = nullptr;  // set FIELD VALUE
+  int32_t IntValue = 0;
+  double DoubleValue = 0.0;
+  std::string FileName;  // shot FILE.png
+};
+
+constexpr uint64_t DefaultFrameMilliseconds = 17;
+
+// Parses one script line (without its line break; a trailing CR is ignored).
+// On failure returns false and says why in `error`.
+bool ParseScriptLine(std::string_view line, ScriptCommand& command, std::string& error);
