@@ -1,0 +1,108 @@
+// Flying letters: spawning a text into the letter table, the per-frame pass
+// that draws, counts down and moves every letter, and sending them away.
+#include <cmath>
+
+#include "app/GameState.h"
+#include "platform/Rounding.h"
+#include "text/Text.h"
+
+namespace {
+
+constexpr int32_t CornerX = 640;
+constexpr int32_t CornerY = 480;
+constexpr double NoHold = -1.0;
+
+// Fades in from the left edge, full in the middle, fades towards the right.
+int32_t LetterAlpha(long double x) {
+  if (x < 200.0L) return RoundToInt(x) + 55;
+  if (x <= 440.0L) return 255;
+  return RoundToInt(695.0L - x);
+}
+
+// x change per pixel of y change on the flight from (x, y) to the target;
+// a letter already level with its target gets none.
+long double FlightSlope(long double x, long double y, int32_t targetX, int32_t targetY) {
+  const long double dy = std::fabs(static_cast<long double>(targetY) - y);
+  return dy != 0.0L ? (static_cast<long double>(targetX) - x) / dy : 0.0L;
+}
+
+void TurnToCorner(LetterRecord& letter) {
+  letter.TargetX = CornerX;
+  letter.TargetY = CornerY;
+  letter.Slope = FlightSlope(letter.X, letter.Y, CornerX, CornerY);
+  letter.HoldTime = NoHold;
+}
+
+void MoveLetter(LetterRecord& letter) {
+  const long double step = static_cast<long double>(Game.FrameStep) * Game.LetterSpeed;
+  const long double distance =
+      std::fabs(letter.X - letter.TargetX) + std::fabs(letter.Y - letter.TargetY);
+  if (distance <= 2.0L * step) {
+    letter.X = letter.TargetX;
+    letter.Y = letter.TargetY;
+    if (letter.TargetX == CornerX && letter.TargetY == CornerY) letter.Active = 0;
+    return;
+  }
+  letter.X += letter.Slope * Game.FrameStep * Game.LetterSpeed;
+  if (letter.Y >= letter.TargetY)
+    letter.Y -= step;
+  else
+    letter.Y += step;
+}
+
+void UpdateLetter(LetterRecord& letter) {
+  DrawGlyph(letter.Glyph, RoundToInt(letter.X), RoundToInt(letter.Y), LetterAlpha(letter.X));
+  if (letter.HoldTime != NoHold) letter.HoldTime -= Game.FrameStep;
+  MoveLetter(letter);
+  // A hold that passes below 1 sends the letter away; one that a long frame
+  // carried past 0 in one go is caught once it is below -1.
+  if (letter.HoldTime > 0.0 && letter.HoldTime < 1.0) TurnToCorner(letter);
+  if (letter.HoldTime < NoHold) TurnToCorner(letter);
+}
+
+}  // namespace
+
+void SpawnLetters(const std::string& text, int32_t x, int32_t y, int32_t hold) {
+  const int64_t n = static_cast<int64_t>(text.size());
+  int64_t j = 1;
+  int64_t shift = 0;
+  int64_t drop = 0;
+  for (int i = 0; i < LetterCount && j <= n; ++i) {
+    LetterRecord& letter = Game.Letters[i];
+    if (letter.Active == 0) {
+      letter.Active = -1;
+      letter.Glyph = GlyphIndex(text[static_cast<size_t>(j - 1)]);
+      letter.X = -20.0L;
+      letter.Y = 480.0L + 20.0L * static_cast<long double>(j);
+      letter.TargetX = static_cast<int32_t>(x - 20 + 20 * j - shift);
+      letter.TargetY = static_cast<int32_t>(y + drop);
+      letter.Slope = FlightSlope(letter.X, letter.Y, letter.TargetX, letter.TargetY);
+      letter.HoldTime = hold;
+      ++j;
+    }
+    // Tested after every slot, also one that was taken: a cell starting right
+    // of 620 begins a new line one cell right of the first line's start.
+    if (x - 20 + 20 * j - shift > 620) {
+      shift = 20 * (j - 2);
+      drop += 20;
+    }
+  }
+}
+
+void UpdateLetters() {
+  for (LetterRecord& letter : Game.Letters)
+    if (letter.Active != 0) UpdateLetter(letter);
+}
+
+void SendLettersAway() {
+  for (LetterRecord& letter : Game.Letters) {
+    if (letter.Active == 0) continue;
+    letter.TargetX = CornerX;
+    letter.TargetY = CornerY;
+    if (std::fabs(CornerY - letter.Y) > 4.0L && std::fabs(CornerX - letter.X) > 4.0L)
+      letter.Slope = (CornerX - letter.X) / std::fabs(CornerY - letter.Y);
+    else
+      letter.Active = 0;
+    letter.HoldTime = NoHold;
+  }
+}
