@@ -13,5 +13,7 @@ void CheckPaddleHits();  // left, then right paddle
 void RunHitEffects();    // both paddles' effects, then growth
 void ClampPaddles();     // keep both paddles in the field
 
+void DrawBall();  // the ball part of DrawRally
+
 // Gives the ball a random serve velocity, component by component.
 void RollServeVelocity(int32_t range, int32_t minimum);

@@ -1,0 +1,95 @@
+// Paddle rebound: the hit test and rebound off each paddle with its speed-ups,
+// the hit effects handed over from the running power-up, and the paddle
+// growth after every sixth hit.
+#include <cstdint>
+
+#include "app/GameState.h"
+#include "effects/Effects.h"
+#include "platform/Rounding.h"
+#include "rally/Rally.h"
+
+namespace {
+
+constexpr double LeftPaddleFace = 20.0;
+constexpr double RightHitLine = 607.0;  // the ball's right edge at the right paddle's face
+constexpr double BallSize = 13.0;
+constexpr int32_t PlainHitSparkKind = 5;
+constexpr int32_t SlowMotionKind = 4;
+
+// The fields of one paddle that a hit and its effect change.
+struct PaddleRefs {
+  double& Y;
+  int32_t& Size;
+  double& Speed;
+  int32_t& EffectKind;
+  double& EffectTime;
+};
+
+PaddleRefs LeftPaddle() {
+  return {Game.Paddle1Y, Game.Paddle1Size, Game.Paddle1Speed, Game.Paddle1EffectKind,
+          Game.Paddle1EffectTime};
+}
+
+PaddleRefs RightPaddle() {
+  return {Game.Paddle2Y, Game.Paddle2Size, Game.Paddle2Speed, Game.Paddle2EffectKind,
+          Game.Paddle2EffectTime};
+}
+
+// The whole ball must lie within the paddle's height.
+bool BallLevelWith(const PaddleRefs& paddle) {
+  const double height = 10.0 * paddle.Size + 20;
+  return paddle.Y <= Game.BallY && Game.BallY <= paddle.Y + height - BallSize;
+}
+
+void ReturnBall(PaddleRefs paddle, double factor) {
+  Game.BallVX = -Game.BallVX * factor;
+  Game.BallVY = Game.BallVY * factor;
+  paddle.Speed = paddle.Speed + 2;
+  Game.HitCount = Game.HitCount + 1;
+  paddle.EffectKind = Game.PowerUpKind;
+  const int32_t sparkKind = Game.PowerUpKind > 0 ? Game.PowerUpKind - 1 : PlainHitSparkKind;
+  SpawnSparks(RoundToInt(Game.BallX), RoundToInt(Game.BallY), sparkKind);
+  paddle.EffectTime = paddle.EffectKind == SlowMotionKind ? 20.0 : 400.0;
+}
+
+void RunHitEffect(PaddleRefs paddle) {
+  if (!(paddle.EffectTime > 0)) return;
+  paddle.EffectTime = paddle.EffectTime - Game.FrameStep;
+  switch (paddle.EffectKind) {
+    case 1:  // speed boost, once
+      paddle.Speed = paddle.Speed * 1.8;
+      paddle.EffectTime = 0;
+      break;
+    case 2:  // the paddle's centre follows the ball's centre
+      paddle.Y = Game.BallY + 6 - 5.0 * (paddle.Size + 2.0);
+      break;
+    case 3:  // growth, once
+      paddle.Size = paddle.Size + 1;
+      paddle.EffectTime = 0;
+      break;
+    case SlowMotionKind:
+      Game.GameSpeed = 10.0;
+      break;
+    default:  // kind 0: the time runs down without effect
+      break;
+  }
+}
+
+}  // namespace
+
+void CheckPaddleHits() {
+  const PaddleRefs left = LeftPaddle();
+  if (Game.BallX <= LeftPaddleFace && BallLevelWith(left) && Game.BallVX < 0) ReturnBall(left, 1.2);
+  const PaddleRefs right = RightPaddle();
+  if (Game.BallX >= RightHitLine && BallLevelWith(right) && Game.BallVX > 0) ReturnBall(right, 1.1);
+}
+
+void RunHitEffects() {
+  RunHitEffect(LeftPaddle());
+  RunHitEffect(RightPaddle());
+  if (Game.HitCount > 5) {
+    Game.HitCount = 0;
+    Game.Paddle1Size = Game.Paddle1Size + 1;
+    Game.Paddle2Size = Game.Paddle2Size + 1;
+  }
+}
