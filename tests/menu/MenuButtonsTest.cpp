@@ -16,6 +16,8 @@ std::string ActedButton() {
   if (Game.MenuPlayer2Computer != 0) return "Player2";
   if (Game.Language != 1) return "Language";
   if (Form1->Closed) return "Quit";
+  // With only the built-in skin, a Skin click puts its pictures back.
+  if (!Form1->DXImageList1.Items[ItemBall].Picture.Empty()) return "Skin";
   return "none";
 }
 
@@ -56,6 +58,12 @@ TEST_F(MenuTest, HoverRegionsReactExactlyInsideTheirEdges) {
       {231, 421, "Quit"},
       {409, 469, "Quit"},
       {320, 470, "none"},
+      {460, 445, "none"},
+      {461, 421, "Skin"},
+      {639, 469, "Skin"},
+      {640, 445, "none"},
+      {550, 420, "none"},
+      {550, 470, "none"},
       // Between the rows, and on the slider, no button acts.
       {320, 200, "none"},
       {320, 305, "none"},
@@ -63,7 +71,9 @@ TEST_F(MenuTest, HoverRegionsReactExactlyInsideTheirEdges) {
   for (const Case& c : cases) {
     ResetGameState();
     Game.FrameStep = 1.0;
+    Game.SkinCount = 1;
     Form1->Closed = false;
+    G().Images().Items[ItemBall].Picture.Clear();
     ClickAt(c.x, c.y);
     EXPECT_EQ(ActedButton(), c.acted) << "click at " << c.x << ", " << c.y;
   }
