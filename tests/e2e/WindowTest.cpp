@@ -1,0 +1,383 @@
+// The real game in a real X server, played as a person would: screenshots of
+// the menu, hovering and clicking buttons, keys, the language switch, Quit
+// writing the settings, and a start with a missing greetings file.
+// Needs Xvfb, xdotool and ImageMagick's import (installed by scripts/setup.sh).
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ImageList.h"
+#include "resources/Resources.h"
+#include "tests/support/HeadlessGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScale = 2;  // a 1280 x 960 screen shows the picture at twice its size
+
+void Sleep(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool WaitFor(int milliseconds, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    Sleep(100);
+  }
+  return done();
+}
+
+// A child process with its own environment additions and working folder.
+struct Child {
+  pid_t Pid = -1;
+
+  void Start(const std::vector<std::string>& argv, const std::string& display,
+             const std::string& folder = "", const std::string& errorFile = "") {
+    Pid = fork();
+    if (Pid == 0) {
+      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("SDL_VIDEODRIVER");
+      if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+      if (!errorFile.empty()) freopen(errorFile.c_str(), "w", stderr);
+      std::vector<char*> args;
+      for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+  }
+
+  // The exit code once the process has ended, -1 while it runs.
+  int Poll() {
+    if (Pid <= 0) return -2;
+    int status = 0;
+    if (waitpid(Pid, &status, WNOHANG) == Pid) {
+      Pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return -1;
+  }
+
+  void Stop() {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+      Pid = -1;
+    }
+  }
+  ~Child() { Stop(); }
+};
+
+int RunCommand(const std::string& command) {
+  return std::system(command.c_str());
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+struct Shot {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &Rgb[(static_cast<size_t>(y) * Width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+bool LoadPng(const std::string& path, Shot& shot) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  shot.Width = static_cast<int>(image.width);
+  shot.Height = static_cast<int>(image.height);
+  shot.Rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, shot.Rgb.data(), 0, nullptr) != 0;
+}
+
+int Channel(uint32_t rgb, int shift) {
+  return static_cast<int>((rgb >> shift) & 0xFF);
+}
+
+// The colour the display shows for an RGB565 pixel, expanded to 8 bits.
+uint32_t Expand565(uint16_t pixel) {
+  const uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+bool IsLit(uint32_t rgb) {
+  return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0) > 120;
+}
+
+bool AtLeast(uint32_t seen, uint32_t expected, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (Channel(seen, shift) + tolerance < Channel(expected, shift)) return false;
+  return true;
+}
+
+bool Near(uint32_t seen, uint32_t expected, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(Channel(seen, shift) - Channel(expected, shift)) > tolerance) return false;
+  return true;
+}
+
+// The game's own stored pictures, as the display shows them.
+class StoredPictures {
+ public:
+  StoredPictures() {
+    SetupImageList(list_);
+    list_.BuildDisplayCopies();
+  }
+  // Colour of pattern `pattern` of `item` at (x, y) within the pattern.
+  uint32_t Pixel(int item, int pattern, int x, int y) const {
+    const TPictureCollectionItem& it = list_.Items[item];
+    const int w = it.EffectivePatternWidth(), h = it.EffectivePatternHeight();
+    const int columns = it.DisplayWidth / w;
+    const int px = (pattern % columns) * w + x, py = (pattern / columns) * h + y;
+    return Expand565(it.DisplayPixels[static_cast<size_t>(py) * it.DisplayWidth + px]);
+  }
+  int Width(int item) const { return list_.Items[item].EffectivePatternWidth(); }
+  int Height(int item) const { return list_.Items[item].EffectivePatternHeight(); }
+
+ private:
+  TDXImageList list_;
+};
+
+// Share of the pattern's lit pixels that the screen shows at least as bright
+// (effects only ever add light over the menu) with its top-left at (left, top)
+// in picture pixels.
+double LitShare(const Shot& shot, const StoredPictures& pictures, int item, int pattern, int left,
+                int top) {
+  int lit = 0, matched = 0;
+  for (int y = 0; y < pictures.Height(item); ++y)
+    for (int x = 0; x < pictures.Width(item); ++x) {
+      const uint32_t expected = pictures.Pixel(item, pattern, x, y);
+      if (!IsLit(expected)) continue;
+      ++lit;
+      matched += AtLeast(shot.At((left + x) * kScale, (top + y) * kScale), expected, 24);
+    }
+  return lit ? static_cast<double>(matched) / lit : 0.0;
+}
+
+// Share of the pattern's lit pixels shown within a small tolerance of the
+// stored colour: high for a button drawn once, lower for a trembling one.
+double ExactShare(const Shot& shot, const StoredPictures& pictures, int item, int pattern, int left,
+                  int top) {
+  int lit = 0, matched = 0;
+  for (int y = 0; y < pictures.Height(item); ++y)
+    for (int x = 0; x < pictures.Width(item); ++x) {
+      const uint32_t expected = pictures.Pixel(item, pattern, x, y);
+      if (!IsLit(expected)) continue;
+      ++lit;
+      matched += Near(shot.At((left + x) * kScale, (top + y) * kScale), expected, 24);
+    }
+  return lit ? static_cast<double>(matched) / lit : 0.0;
+}
+
+// Of the pixels where pattern `shown` is lit and pattern `other` is dark, the
+// share that the screen shows lit: tells two labels apart whatever they share.
+double DistinctShare(const Shot& shot, const StoredPictures& pictures, int shown, int other,
+                     int left, int top) {
+  int count = 0, matched = 0;
+  for (int y = 0; y < pictures.Height(ItemMenu); ++y)
+    for (int x = 0; x < pictures.Width(ItemMenu); ++x) {
+      const uint32_t a = pictures.Pixel(ItemMenu, shown, x, y);
+      const uint32_t b = pictures.Pixel(ItemMenu, other, x, y);
+      if (!IsLit(a) || IsLit(b)) continue;
+      ++count;
+      matched += AtLeast(shot.At((left + x) * kScale, (top + y) * kScale), a, 24);
+    }
+  return count ? static_cast<double>(matched) / count : 0.0;
+}
+
+// Topmost row (picture pixels) of the lit column x = 15 of the left paddle.
+int LeftPaddleTop(const Shot& shot) {
+  for (int y = 0; y < 480; ++y)
+    if (IsLit(shot.At(15 * kScale, y * kScale))) return y;
+  return -1;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      ASSERT_EQ(RunCommand(std::string("command -v ") + tool + " >/dev/null"), 0)
+          << tool << " is missing: the test command installs it (scripts/setup.sh)";
+    ASSERT_TRUE(fs::exists("tivolux")) << "run from the build's bin folder";
+    StartXServer();
+    folder_ = MakeTempFolder();
+  }
+
+  void TearDown() override {
+    game_.Stop();
+    server_.Stop();
+    RemoveFolder(folder_);
+  }
+
+  void StartXServer() {
+    for (int number = 140; number < 200; ++number) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+      if (fs::exists(socket) || fs::exists(lock)) continue;
+      display_ = ":" + std::to_string(number);
+      server_.Start({"Xvfb", display_, "-screen", "0", "1280x960x24", "-nolisten", "tcp"}, "");
+      if (WaitFor(10000, [&] { return fs::exists(socket); })) return;
+      server_.Stop();
+    }
+    FAIL() << "no X server could be started";
+  }
+
+  // The built game with its files, copied into the test's own folder.
+  void CopyGame(bool withGreetings) {
+    for (const char* name : {"tivolux", "tivolux.ini"}) fs::copy(name, folder_ + name);
+    if (withGreetings) fs::copy("gr.sys", folder_ + "gr.sys");
+    if (fs::exists("Gfx")) fs::copy("Gfx", folder_ + "Gfx", fs::copy_options::recursive);
+  }
+
+  void StartGame() {
+    game_.Start({folder_ + "tivolux"}, display_, folder_, folder_ + "stderr.txt");
+  }
+
+  void Xdo(const std::string& arguments) {
+    ASSERT_EQ(RunCommand("DISPLAY=" + display_ + " xdotool " + arguments), 0) << arguments;
+  }
+  void MoveTo(int pictureX, int pictureY) {
+    Xdo("mousemove " + std::to_string(pictureX * kScale + 1) + " " +
+        std::to_string(pictureY * kScale + 1));
+  }
+  void ClickAt(int pictureX, int pictureY) {
+    MoveTo(pictureX, pictureY);
+    Sleep(150);
+    Xdo("mousedown 1");
+    Sleep(120);  // several frames, but less than the repeat delay of 10 game units
+    Xdo("mouseup 1");
+    Sleep(150);
+  }
+
+  Shot Screenshot() {
+    const std::string path = folder_ + "shot.png";
+    fs::remove(path);
+    Shot shot;
+    if (RunCommand("import -display " + display_ + " -window root " + path + " 2>/dev/null") != 0 ||
+        !LoadPng(path, shot))
+      ADD_FAILURE() << "no screenshot";
+    return shot;
+  }
+
+  // Waits until the menu's Start button is shown with its stored picture.
+  bool WaitForMenu(int milliseconds) {
+    return WaitFor(milliseconds, [&] {
+      Shot shot = Screenshot();
+      return shot.Width == 1280 && LitShare(shot, pictures_, ItemMenu, 0, 230, 25) > 0.9;
+    });
+  }
+
+  StoredPictures pictures_;
+  std::string display_;
+  std::string folder_;
+  Child server_;
+  Child game_;
+};
+
+TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
+  CopyGame(true);
+  StartGame();
+  MoveTo(5, 470);  // away from every button
+  ASSERT_TRUE(WaitForMenu(15000)) << "the menu's Start button never appeared";
+  EXPECT_EQ(game_.Poll(), -1) << "the game ended by itself";
+
+  // Hovering Start makes it tremble: its copies no longer sit exactly on the picture.
+  MoveTo(320, 50);
+  bool trembled = WaitFor(
+      3000, [&] { return ExactShare(Screenshot(), pictures_, ItemMenu, 0, 230, 25) < 0.8; });
+  EXPECT_TRUE(trembled) << "the hovered Start button did not change";
+
+  // Start: the menu goes, both (human) paddles stand at 225.
+  ClickAt(320, 50);
+  MoveTo(5, 470);
+  Sleep(300);
+  Shot started = Screenshot();
+  EXPECT_LT(LitShare(started, pictures_, ItemMenu, 0, 230, 25), 0.5) << "the menu is still shown";
+  EXPECT_GT(LitShare(started, pictures_, ItemPaddle, 0, 10, 225), 0.9) << "left paddle";
+  EXPECT_GT(LitShare(started, pictures_, ItemPaddle, 0, 620, 225), 0.9) << "right paddle";
+
+  // Holding Q after the serve countdown moves the left paddle up.
+  Sleep(2600);
+  const int topBefore = LeftPaddleTop(Screenshot());
+  Xdo("keydown q");
+  Sleep(500);
+  const int topWhileHeld = LeftPaddleTop(Screenshot());
+  Xdo("keyup q");
+  EXPECT_GE(topBefore, 200);
+  EXPECT_LT(topWhileHeld, topBefore - 20) << "Q did not move the left paddle up";
+
+  // Esc brings the menu back.
+  Xdo("key Escape");
+  EXPECT_TRUE(WaitForMenu(3000)) << "Esc did not show the menu";
+
+  // Language: the player buttons change from "Human" to "Mensch", and back.
+  ClickAt(320, 380);
+  MoveTo(5, 470);
+  Sleep(300);
+  Shot german = Screenshot();
+  EXPECT_GT(DistinctShare(german, pictures_, 8, 2, 10, 125), 0.9) << "no \"Mensch\" after Language";
+  EXPECT_LT(DistinctShare(german, pictures_, 2, 8, 10, 125), 0.5) << "\"Human\" still shown";
+  ClickAt(320, 380);
+  MoveTo(5, 470);
+  Sleep(300);
+  EXPECT_GT(DistinctShare(Screenshot(), pictures_, 2, 8, 10, 125), 0.9) << "not back in English";
+
+  // Quit ends the program and writes the settings.
+  ClickAt(320, 445);
+  int exitCode = -1;
+  EXPECT_TRUE(WaitFor(5000, [&] { return (exitCode = game_.Poll()) != -1; }))
+      << "Quit did not end the game";
+  EXPECT_EQ(exitCode, 0);
+  std::string settings;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    if (entry.path().filename().string() == "tivolux.ini" ||
+        entry.path().filename().string() == "Tivolux.ini")
+      settings = ReadFile(entry.path().string());
+  EXPECT_EQ(settings, "0\r\n 8.00000000000000E-0001\r\n0\r\n");
+}
+
+TEST_F(WindowTest, MissingGreetingsFileIsReportedAndTheGameGoesOn) {
+  CopyGame(false);
+  StartGame();
+  // The message box blocks start-up until it is answered, as for a player.
+  std::string boxes;
+  bool reported = WaitFor(15000, [&] {
+    return ReadFile(folder_ + "stderr.txt").find("File not found.") != std::string::npos;
+  });
+  EXPECT_TRUE(reported) << "no \"File not found.\" report; stderr: "
+                        << ReadFile(folder_ + "stderr.txt");
+  for (int attempt = 0; attempt < 20 && !WaitForMenu(500); ++attempt) {
+    MoveTo(320, 240);
+    RunCommand("DISPLAY=" + display_ + " xdotool key Return >/dev/null 2>&1");
+  }
+  MoveTo(5, 470);
+  EXPECT_TRUE(WaitForMenu(5000)) << "the game did not go on to its menu";
+  EXPECT_EQ(game_.Poll(), -1);
+}
+
+}  // namespace
