@@ -1,0 +1,283 @@
+// The skin catalogue and the skin button: listing Gfx, applying a skin or the
+// built-in pictures, failing loads, and stepping through the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/GameState.h"
+#include "menu/SkinBrowser.h"
+#include "platform/Files.h"
+#include "resources/Resources.h"
+#include "tests/resources/SkinFiles.h"
+#include "tests/support/HeadlessGame.h"
+#include "text/Text.h"
+
+namespace {
+
+// A folder with an empty gr.sys and a Gfx folder, filled by each test before
+// Start() runs the real start-up in it.
+class SkinsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFolder();
+    gfx_ = folder_ + "Gfx/";
+    std::filesystem::create_directory(gfx_);
+    WriteTextFile(folder_ + "gr.sys", "");
+    WriteTextFile(folder_ + "tivolux.ini", "1\r\n0.8\r\n0\r\n");
+  }
+  void TearDown() override {
+    game_.reset();
+    RemoveFolder(folder_);
+  }
+
+  void Start() { game_ = std::make_unique<HeadlessGame>(folder_); }
+  std::vector<std::string> Messages() const { return game_->Backend.Messages; }
+  TPicture& Picture(ImageItem item) { return game_->Images().Items[item].Picture; }
+
+  bool ShowsPictures(const SkinPictures& skin) {
+    return SamePicture(Picture(ItemBall), skin.Ball) &&
+           SamePicture(Picture(ItemPaddle), skin.Paddle) &&
+           SamePicture(Picture(ItemFireIce), skin.FireIce);
+  }
+  bool ShowsBuiltIn() {
+    return SamePicture(Picture(ItemBall), builtIn_.Ball) &&
+           SamePicture(Picture(ItemPaddle), builtIn_.Paddle) &&
+           SamePicture(Picture(ItemFireIce), builtIn_.FireIce);
+  }
+  // The display and the timer are back in service after an apply.
+  bool RunningAgain() {
+    auto& items = game_->Images().Items;
+    return game_->Form->DXDraw1.Initialized && game_->Form->DXTimer1.Enabled &&
+           items[ItemBall].HasDisplayCopy && items[ItemPaddle].HasDisplayCopy &&
+           items[ItemFireIce].HasDisplayCopy;
+  }
+
+  // The embedded pictures, from a start-up without skins.
+  static SkinPictures BuiltInPictures() {
+    HeadlessGame plain;
+    auto& items = plain.Images().Items;
+    return {items[ItemBall].Picture, items[ItemPaddle].Picture, items[ItemFireIce].Picture};
+  }
+
+  std::string folder_, gfx_;
+  std::unique_ptr<HeadlessGame> game_;
+  SkinPictures builtIn_ = BuiltInPictures();
+};
+
+using Entry = std::tuple<std::string, std::string, std::string>;
+
+std::vector<Entry> ListedEntries() {
+  std::vector<Entry> entries;
+  for (int i = 1; i < Game.SkinCount; ++i)
+    entries.emplace_back(Game.Skins[i].FileName, Game.Skins[i].Title, Game.Skins[i].Description);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+TEST_F(SkinsTest, NoGfxFolderGivesOnlyTheBuiltInSkin) {
+  std::filesystem::remove(gfx_);
+  Start();
+  EXPECT_EQ(Game.SkinCount, 1);
+  EXPECT_EQ(Game.Skins[0].Title, "Tivolux-Standart");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinsTest, ListsPlainVisibleDescriptionFilesByTheirNameBeforeTheFirstDot) {
+  WriteTextFile(gfx_ + "night.txt", "Night\r\nDark and calm\r\nthird line\r\n");
+  WriteTextFile(gfx_ + "night.old.txt", "unused");  // listed again as "night"
+  WriteTextFile(gfx_ + "one.txt", "Only a title");
+  WriteTextFile(gfx_ + "Loud.TXT", "LOUD\nshouting\n");
+  WriteTextFile(gfx_ + ".hidden.txt", "Hidden\r\nnot listed\r\n");
+  WriteTextFile(gfx_ + "readme.md", "no skin");
+  std::filesystem::create_directory(gfx_ + "folder.txt");
+  Start();
+  EXPECT_EQ(ListedEntries(), (std::vector<Entry>{{"Loud", "LOUD", "shouting"},
+                                                 {"night", "Night", "Dark and calm"},
+                                                 {"night", "Night", "Dark and calm"},
+                                                 {"one", "Only a title", ""}}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinsTest, UnreadableDescriptionIsReportedAndLeftOut) {
+  WriteTextFile(gfx_ + "dawn.v2.txt", "shortened to dawn.txt, which is missing");
+  WriteTextFile(gfx_ + "dusk.txt", "Dusk\r\nRed\r\n");
+  Start();
+  EXPECT_EQ(ListedEntries(), (std::vector<Entry>{{"dusk", "Dusk", "Red"}}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"File not found."}));
+}
+
+TEST_F(SkinsTest, MoreThanAThousandDescriptionsFillTheTableAndStop) {
+  for (int i = 0; i < 1005; ++i)
+    WriteTextFile(gfx_ + "s" + std::to_string(i) + ".txt", "T" + std::to_string(i) + "\r\n");
+  Start();
+  EXPECT_EQ(Game.SkinCount, SkinTableSize);
+  EXPECT_FALSE(Game.Skins[SkinTableSize - 1].FileName.empty());
+  EXPECT_EQ(Game.Skins[0].Title, "Tivolux-Standart");
+}
+
+TEST_F(SkinsTest, ApplyingShowsTheSkinAndSkinZeroRestoresTheBuiltInPictures) {
+  SkinPictures night = WriteSkin(gfx_, "night", "Night", "Dark", 1);
+  Start();
+  ASSERT_EQ(Game.SkinCount, 2);
+  Game.SkinIndex = 1;
+  ApplySkin();
+  EXPECT_TRUE(ShowsPictures(night));
+  EXPECT_TRUE(RunningAgain());
+  Game.SkinIndex = 0;
+  ApplySkin();
+  EXPECT_TRUE(ShowsBuiltIn());
+  EXPECT_TRUE(RunningAgain());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinsTest, SkinFileNamesMatchWithoutRegardToCase) {
+  SkinPictures night = FixtureSkinPictures(4);
+  WriteTextFile(gfx_ + "Night.txt", "Night\r\nDark\r\n");
+  WriteBmp(gfx_ + "NIGHTB.BMP", night.Ball);
+  WriteBmp(gfx_ + "nightP.bmp", night.Paddle);
+  WriteBmp(gfx_ + "Nightf.Bmp", night.FireIce);
+  Start();
+  Game.SkinIndex = 1;
+  ApplySkin();
+  EXPECT_TRUE(ShowsPictures(night));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinsTest, StartsWithTheSavedSkinAndCanStillGoBackToTheBuiltInOne) {
+  SkinPictures night = WriteSkin(gfx_, "night", "Night", "Dark", 2);
+  WriteTextFile(folder_ + "tivolux.ini", "1\r\n 8.00000000000000E-0001\r\n1\r\n");
+  Start();
+  EXPECT_EQ(Game.SkinIndex, 1);
+  EXPECT_TRUE(ShowsPictures(night));
+  EXPECT_TRUE(game_->Images().Items[ItemBall].HasDisplayCopy);
+  EXPECT_TRUE(SamePicture(Picture(ItemStdBall), builtIn_.Ball));
+  SkinButtonClick();  // 1 -> 0 with two entries
+  EXPECT_EQ(Game.SkinIndex, 0);
+  EXPECT_TRUE(ShowsBuiltIn());
+}
+
+TEST_F(SkinsTest, QuitSavesTheSkinAndTheNextRunStartsWithIt) {
+  WriteSkin(gfx_, "night", "Night", "Dark", 3);
+  SkinPictures day = WriteSkin(gfx_, "day", "Day", "Bright", 5);
+  Start();
+  for (int i = 1; i < Game.SkinCount && Game.Skins[Game.SkinIndex].FileName != "day"; ++i)
+    SkinButtonClick();
+  const int32_t chosen = Game.SkinIndex;
+  Game.ComputerSkill = 1.0 / 3.0;
+  WriteSettings();
+  game_.reset();
+  Start();
+  EXPECT_EQ(Game.SkinIndex, chosen);
+  EXPECT_NEAR(Game.ComputerSkill, 1.0 / 3.0, 1e-15);
+  EXPECT_TRUE(ShowsPictures(day));
+}
+
+struct BrokenSkinCase {
+  const char* Name;
+  const char* File;      // the bitmap to break
+  const char* Contents;  // nullptr: remove it
+  std::string Message;   // relative to the skin folder
+};
+
+TEST_F(SkinsTest, FailingBitmapIsReportedAndTheBuiltInPicturesComeBack) {
+  const BrokenSkinCase cases[] = {
+      {"broken paddle", "nightp.bmp", "not a bitmap", "Bitmap image is not valid"},
+      {"truncated ball", "nightb.bmp", "BM\x36\x10", "Bitmap image is not valid"},
+      {"missing sparks", "nightf.bmp", nullptr, "Cannot open file <gfx>nightf.bmp"},
+  };
+  for (const BrokenSkinCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteSkin(gfx_, "night", "Night", "Dark", 6);
+    if (c.Contents)
+      WriteTextFile(gfx_ + c.File, c.Contents);
+    else
+      std::filesystem::remove(gfx_ + c.File);
+    std::string expected = c.Message;
+    if (size_t at = expected.find("<gfx>"); at != std::string::npos) expected.replace(at, 5, gfx_);
+    Start();
+    Game.SkinIndex = 1;
+    ApplySkin();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{expected}));
+    EXPECT_EQ(Game.SkinIndex, 0);
+    EXPECT_TRUE(ShowsBuiltIn());
+    EXPECT_TRUE(RunningAgain());
+    game_.reset();
+  }
+}
+
+TEST_F(SkinsTest, FailingSavedSkinAtStartUpIsReportedAndTheGameStartsBuiltIn) {
+  WriteSkin(gfx_, "night", "Night", "Dark", 7);
+  WriteTextFile(gfx_ + "nightb.bmp", "garbage");
+  WriteTextFile(folder_ + "tivolux.ini", "1\r\n0.8\r\n1\r\n");
+  Start();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+  EXPECT_EQ(Game.SkinIndex, 0);
+  EXPECT_TRUE(ShowsBuiltIn());
+  EXPECT_TRUE(game_->Form->DXTimer1.Enabled);
+}
+
+// The letters with the announcement's hold, in reading order, as glyphs.
+std::vector<int32_t> AnnouncedGlyphs(int32_t& firstX, int32_t& firstY) {
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> cells;
+  for (const LetterRecord& letter : Game.Letters)
+    if (letter.Active != 0 && letter.HoldTime == 300.0)
+      cells.emplace_back(letter.TargetY, letter.TargetX, letter.Glyph);
+  std::sort(cells.begin(), cells.end());
+  std::vector<int32_t> glyphs;
+  for (const auto& cell : cells) glyphs.push_back(std::get<2>(cell));
+  firstX = cells.empty() ? -1 : std::get<1>(cells.front());
+  firstY = cells.empty() ? -1 : std::get<0>(cells.front());
+  return glyphs;
+}
+
+std::vector<int32_t> GlyphsOf(const std::string& text) {
+  std::vector<int32_t> glyphs;
+  for (char c : text) glyphs.push_back(GlyphIndex(c));
+  return glyphs;
+}
+
+TEST_F(SkinsTest, SkinButtonStepsWrapsAppliesAndAnnounces) {
+  SkinPictures a = WriteSkin(gfx_, "aa", "A", "first", 8);
+  SkinPictures b = WriteSkin(gfx_, "bb", "B", "second", 9);
+  Start();
+  ASSERT_EQ(Game.SkinCount, 3);
+  const int32_t expected[] = {1, 2, 0, 1};
+  for (int32_t index : expected) {
+    SkinButtonClick();
+    ASSERT_EQ(Game.SkinIndex, index);
+    const SkinEntry& skin = Game.Skins[index];
+    SCOPED_TRACE(skin.Title);
+    if (index == 0)
+      EXPECT_TRUE(ShowsBuiltIn());
+    else
+      EXPECT_TRUE(ShowsPictures(skin.FileName == "aa" ? a : b));
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(AnnouncedGlyphs(x, y), GlyphsOf(skin.Title + ":" + skin.Description));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 210);
+    EXPECT_TRUE(RunningAgain());
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinsTest, SkinButtonWithOnlyTheBuiltInSkinOrABadIndexGoesToZero) {
+  Start();
+  const int32_t starts[] = {0, -3, 5, INT32_MAX};
+  for (int32_t start : starts) {
+    SCOPED_TRACE(start);
+    Game.SkinIndex = start;
+    SkinButtonClick();
+    EXPECT_EQ(Game.SkinIndex, 0);
+    EXPECT_TRUE(ShowsBuiltIn());
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(AnnouncedGlyphs(x, y),
+              GlyphsOf(Game.Skins[0].Title + ":" + Game.Skins[0].Description));
+  }
+}
+
+}  // namespace
