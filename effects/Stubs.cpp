@@ -2,8 +2,6 @@
 #include "effects/Effects.h"
 
 void RunPowerUps() {}
-void SpawnSparks(int32_t, int32_t, int32_t) {}
-void UpdateSparks() {}
 void DrawScore() {}
 void DrawWinnerBanner() {}
 void CheckMatchEnd() {}
