@@ -118,6 +118,31 @@ TEST_F(MenuTest, HeldButtonFlipsAPlayerChoiceEveryTenUnits) {
   EXPECT_EQ(choices, expected);
 }
 
+TEST_F(MenuTest, EveryClickThrowsAMenuSparkBurstAboveTheCursor) {
+  struct Case {
+    int32_t x, y;
+    bool down;
+  };
+  const Case cases[] = {{100, 250, true}, {540, 150, true}, {0, 0, true}, {100, 250, false}};
+  for (const Case& c : cases) {
+    ResetGameState();
+    MoveTo(c.x, c.y);
+    G().Backend.LeftButton = c.down;
+    MenuStep();
+    int burst = 0;
+    for (const SparkRecord& spark : Game.Sparks) {
+      if (spark.Active == 0) continue;
+      ++burst;
+      EXPECT_EQ(spark.Kind, 6);
+      EXPECT_GE(spark.X, c.x);
+      EXPECT_LT(spark.X, c.x + 10);
+      EXPECT_GE(spark.Y, c.y - 15);
+      EXPECT_LT(spark.Y, c.y - 15 + Game.Paddle2Size * 10 + 20);  // the burst's own spread
+    }
+    EXPECT_EQ(burst, c.down ? 80 : 0) << "at " << c.x << ", " << c.y;
+  }
+}
+
 TEST_F(MenuTest, ShownMenuHandsBothPaddlesToTheComputerWithoutAClick) {
   Game.Player1Computer = 0;
   Game.Player2Computer = 0;
