@@ -7,34 +7,50 @@
 #include "platform/sdl/Scaling.h"
 #include "platform/sdl/SdlApplication.h"
 
+namespace {
+
+// A renderer that claims vsync but returns from this many presents in a row
+// in less than half a refresh period is not waiting; we pace it ourselves.
+constexpr int FastPresentsBeforePacing = 30;
+
+uint64_t NowNs() {
+  static const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t counter = SDL_GetPerformanceCounter();
+  return counter / frequency * 1000000000ull + counter % frequency * 1000000000ull / frequency;
+}
+
+}  // namespace
+
 SdlBackend::SdlBackend() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return;
   }
-  SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-    refreshHz_ = mode.refresh_rate;
   window_ = SDL_CreateWindow("Tivolux", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return;
   }
+  ReadRefreshRate();
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (renderer_)
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  if (!texture_) {
+    std::fprintf(stderr, "SDL renderer failed: %s\n", SDL_GetError());
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return;
   }
-  SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
-           !(info.flags & SDL_RENDERER_SOFTWARE);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  texture_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
 }
 
 SdlBackend::~SdlBackend() {
@@ -44,15 +60,24 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+void SdlBackend::ReadRefreshRate() {
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  SDL_DisplayMode mode;
+  refreshHz_ = SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                   ? mode.refresh_rate
+                   : 60;
+}
+
 void SdlBackend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
+    case SDL_QUIT:  // the close button, or SIGTERM / SIGINT turned into an event by SDL
       quit_ = true;
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadRefreshRate();
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) &&
@@ -70,8 +95,12 @@ void SdlBackend::ProcessEvents() {
 }
 
 void SdlBackend::WaitForEvent() {
+  // The timeout only bounds the wait; any event ends it at once.
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+  if (SDL_WaitEventTimeout(&event, 250)) HandleEvent(event);
+  // Frames resume with a fresh pacing schedule.
+  nextPresentNs_ = 0;
+  lastPresentNs_ = 0;
 }
 
 void SdlBackend::EnterFullScreen() {
@@ -85,22 +114,42 @@ void SdlBackend::ToggleFullScreen() {
   if (!window_) return;
   if (!fullScreen_) {
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullScreen_ = true;
-  } else {
-    SDL_SetWindowFullscreen(window_, 0);
-    fullScreen_ = false;
-    // The window keeps the whole-number scale the full screen had.
-    SDL_SetWindowSize(window_, 640 * scale_, 480 * scale_);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
   }
+  int windowW = 640, outputW = 640;
+  SDL_GetWindowSize(window_, &windowW, nullptr);
+  SDL_GetRendererOutputSize(renderer_, &outputW, nullptr);
+  SDL_Rect usable = {0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable);
+  const WindowSize size = WindowedSize(
+      scale_, windowW > 0 ? static_cast<double>(outputW) / windowW : 1.0, usable.w, usable.h);
+  SDL_SetWindowFullscreen(window_, 0);
+  fullScreen_ = false;
+  SDL_SetWindowSize(window_, size.Width, size.Height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
+uint64_t SdlBackend::RefreshPeriodNs() const {
+  return 1000000000ull / static_cast<uint64_t>(std::max(refreshHz_, 1));
+}
+
+// Sleeps until one refresh period after the previous present. A present that
+// is already late resets the schedule instead of rushing to catch up.
 void SdlBackend::PaceToRefresh() {
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t periodNs = 1000000000ull / static_cast<uint64_t>(std::max(refreshHz_, 1));
-  const uint64_t nowNs = SDL_GetPerformanceCounter() * 1000000000ull / frequency;
+  const uint64_t periodNs = RefreshPeriodNs();
+  const uint64_t nowNs = NowNs();
   if (nextPresentNs_ == 0 || nowNs > nextPresentNs_ + periodNs) nextPresentNs_ = nowNs;
   if (nextPresentNs_ > nowNs) SDL_Delay(static_cast<Uint32>((nextPresentNs_ - nowNs) / 1000000));
   nextPresentNs_ += periodNs;
+}
+
+// Some drivers (virtual displays among them) accept vsync but never wait.
+void SdlBackend::WatchVsync() {
+  const uint64_t nowNs = NowNs();
+  const bool fast = lastPresentNs_ != 0 && nowNs - lastPresentNs_ < RefreshPeriodNs() / 2;
+  lastPresentNs_ = nowNs;
+  fastPresents_ = fast ? fastPresents_ + 1 : 0;
+  if (fastPresents_ >= FastPresentsBeforePacing) vsync_ = false;
 }
 
 void SdlBackend::Present(const uint16_t* pixels) {
@@ -116,6 +165,7 @@ void SdlBackend::Present(const uint16_t* pixels) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &output_);
   if (!vsync_) PaceToRefresh();
   SDL_RenderPresent(renderer_);
+  if (vsync_) WatchVsync();
 }
 
 void SdlBackend::SetSystemCursorVisible(bool visible) {
@@ -153,7 +203,10 @@ void SdlBackend::ReadCursor(int32_t& x, int32_t& y) {
 }
 
 void SdlBackend::ShowMessage(const std::string& text) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), window_) != 0)
+  // A hidden window (before start-up has shown it) cannot be a parent.
+  SDL_Window* parent =
+      window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), parent) != 0)
     std::fprintf(stderr, "Tivolux: %s\n", text.c_str());
 }
 

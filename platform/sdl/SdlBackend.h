@@ -31,17 +31,22 @@ class SdlBackend : public PlatformBackend {
  private:
   void HandleEvent(const SDL_Event& event);
   void ToggleFullScreen();
+  void ReadRefreshRate();
+  uint64_t RefreshPeriodNs() const;
   void PaceToRefresh();
+  void WatchVsync();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  bool vsync_ = false;
+  bool vsync_ = false;  // the renderer waits for the vertical blank by itself
   bool fullScreen_ = false;
   bool quit_ = false;
   bool focused_ = true;
   SDL_Rect output_ = {0, 0, 640, 480};  // where the picture went at the last present
   int scale_ = 1;
-  uint64_t nextPresentNs_ = 0;
   int refreshHz_ = 60;
+  uint64_t nextPresentNs_ = 0;  // pacing: when the next present is due
+  uint64_t lastPresentNs_ = 0;  // vsync watch: when the previous present returned
+  int fastPresents_ = 0;        // vsync watch: presents in a row that did not wait
 };

@@ -77,12 +77,14 @@ struct Process {
 };
 
 // Starts `args[0]` with standard input from `inPath` and output to the other
-// two paths (empty paths: /dev/null).
+// two paths (empty paths: /dev/null), in `workingFolder` when one is given.
 inline Process Start(const std::vector<std::string>& args, const std::string& inPath,
                      const std::string& outPath, const std::string& errPath,
-                     const std::vector<std::string>& environment = {}) {
+                     const std::vector<std::string>& environment = {},
+                     const std::string& workingFolder = "") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   auto orNull = [](const std::string& path) { return path.empty() ? "/dev/null" : path.c_str(); };
   posix_spawn_file_actions_addopen(&actions, 0, orNull(inPath), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, orNull(outPath), O_WRONLY | O_CREAT | O_TRUNC,
