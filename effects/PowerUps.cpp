@@ -1,0 +1,14 @@
+// Power-ups: when one of the four kinds starts, how long it runs, and its end.
+// The trail is started by the spark pass and the paddle effect by the hit test.
+#include "app/GameState.h"
+#include "effects/Effects.h"
+
+void RunPowerUps() {
+  // A chance per frame; nothing is drawn from the generator while one runs.
+  if (Game.PowerUpKind == 0 && Random(400) == 0) {
+    Game.PowerUpKind = Random(4) + 1;
+    Game.PowerUpTime = Random(150) + 100;
+  }
+  if (Game.PowerUpKind > 0) Game.PowerUpTime -= Game.FrameStep;
+  if (Game.PowerUpTime <= 0.0) Game.PowerUpKind = 0;
+}

@@ -1,0 +1,98 @@
+// Scoreboard and match end: the end-of-frame test, the banner's count-down and
+// its draws, and a banner that outlives the match it announced.
+#include <gtest/gtest.h>
+
+#include "app/GameState.h"
+#include "effects/Effects.h"
+#include "tests/support/HeadlessGame.h"
+
+namespace {
+
+class ScoreboardTest : public GameTest {
+ protected:
+  // The generator's state after `count` draws of Random(11) from `seed`.
+  static uint64_t StateAfterTilts(uint64_t seed, int count) {
+    SeedRandom(seed);
+    for (int i = 0; i < count; ++i) Random(11);
+    return Game.Rng.State;
+  }
+};
+
+TEST_F(ScoreboardTest, MatchEndsWhenASideHasExactlySixPoints) {
+  struct Case {
+    int32_t score1, score2;
+    bool ends;
+    int32_t winner;
+  };
+  const Case cases[] = {
+      {6, 3, true, 1},  {5, 6, true, 2},  {0, 6, true, 2},
+      {5, 5, false, 1}, {7, 0, false, 1},  // only equality ends a match
+  };
+  for (const Case& c : cases) {
+    ResetGameState();
+    Game.MenuActive = 0;
+    Game.Score1 = c.score1;
+    Game.Score2 = c.score2;
+    Game.BallX = 123.0;
+    Game.PowerUpKind = 2;
+    CheckMatchEnd();
+    SCOPED_TRACE(testing::Message() << c.score1 << ":" << c.score2);
+    EXPECT_EQ(Game.MenuActive, c.ends ? -1 : 0);
+    EXPECT_EQ(Game.Winner, c.winner);
+    EXPECT_EQ(Game.WinnerTime, c.ends ? 260.0 : 0.0);
+    EXPECT_EQ(Game.Score1, c.ends ? 0 : c.score1);
+    EXPECT_EQ(Game.Score2, c.ends ? 0 : c.score2);
+    // Play goes on as it is.
+    EXPECT_EQ(Game.BallX, 123.0);
+    EXPECT_EQ(Game.PowerUpKind, 2);
+  }
+}
+
+TEST_F(ScoreboardTest, BannerCountsDownBeforeDrawingAndTiltsEachOfSixCopies) {
+  struct Case {
+    double time, step;
+    int32_t language;
+    double timeAfter;
+    int tilts;
+  };
+  const Case cases[] = {
+      {260.0, 2.0, 0, 258.0, 6}, {260.0, 2.0, 1, 258.0, 6},
+      {1.0, 3.0, 1, -2.0, 6},  // the last frame still draws its tilts
+      {10.0, 1.0, 2, 9.0, 6},  // no banner picture, but the count and the tilts go on
+      {10.0, 1.0, -1, 9.0, 6},   {10.0, 1.0, INT32_MAX, 9.0, 6},
+      {0.0, 1.0, 0, 0.0, 0},  // idle: nothing happens
+      {-3.0, 1.0, 0, -3.0, 0},
+  };
+  for (const Case& c : cases) {
+    ResetGameState();
+    Game.WinnerTime = c.time;
+    Game.FrameStep = c.step;
+    Game.Language = c.language;
+    Game.Winner = 2;
+    SeedRandom(5);
+    DrawWinnerBanner();
+    SCOPED_TRACE(testing::Message() << c.time << " " << c.language);
+    EXPECT_EQ(Game.WinnerTime, c.timeAfter);
+    EXPECT_EQ(Game.Rng.State, StateAfterTilts(5, c.tilts));
+  }
+}
+
+TEST_F(ScoreboardTest, BannerKeepsFadingOverANewMatch) {
+  Game.WinnerTime = 200.0;
+  Game.MenuActive = -1;
+  Game.Score1 = 3;
+  G().Backend.CursorX = 320;  // on Start
+  G().Backend.CursorY = 50;
+  G().Backend.LeftButton = true;
+  G().Frame();
+  EXPECT_EQ(Game.MenuActive, 0);
+  EXPECT_EQ(Game.Score1, 0);
+  const double left = Game.WinnerTime;
+  EXPECT_LT(left, 200.0);
+  G().Backend.LeftButton = false;
+  G().Frames(5);
+  EXPECT_LT(Game.WinnerTime, left);
+  EXPECT_EQ(Game.MenuActive, 0);
+}
+
+}  // namespace
