@@ -1,0 +1,62 @@
+// The rotating draw's back-mapping: steps from the sine table, pivot and the
+// half-pixel offset of the destination pixel centres.
+#include "platform/RotationMapping.h"
+
+#include <cmath>
+
+#include "platform/SineTable.h"
+
+namespace {
+
+// The sprite lies within its own size of the pivot; with positions and sizes
+// below 2^31 a pivot further out than this from the sprite leaves it off the
+// screen, in scaled pixels.
+constexpr double MaxPivotOffset = 0x1p34;
+
+// n / d rounded to nearest, halves away from zero; d > 0.
+int64_t RoundedQuotient(int64_t n, int64_t d) {
+  return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+}
+
+// Sine-table value (16 fraction bits) times pattern / scaled size, with the
+// mapping's fraction bits.
+int64_t Step(int64_t sine, int32_t patternSize, int32_t scaledSize) {
+  constexpr int Widen = MappingFractionBits - 16;
+  return RoundedQuotient((sine * patternSize) << Widen, scaledSize);
+}
+
+// A value below 2^50 in the mapping's fixed point, rounded to nearest.
+__int128 FixedPoint(long double value) {
+  const long double whole = std::floor(value);
+  const auto fraction = std::llround((value - whole) * (int64_t{1} << MappingFractionBits));
+  return (static_cast<__int128>(static_cast<int64_t>(whole)) << MappingFractionBits) + fraction;
+}
+
+}  // namespace
+
+bool MakeRotationMapping(int32_t patternWidth, int32_t patternHeight, int32_t width, int32_t height,
+                         double centreX, double centreY, int32_t angle, RotationMapping& m) {
+  if (patternWidth <= 0 || patternHeight <= 0 || width <= 0 || height <= 0) return false;
+  if (patternWidth > MaxRotatedPatternSize || patternHeight > MaxRotatedPatternSize) return false;
+  if (!(std::fabs(centreX * width) <= MaxPivotOffset) ||
+      !(std::fabs(centreY * height) <= MaxPivotOffset))
+    return false;  // also not finite
+
+  const int64_t sine = SineOf(angle), cosine = CosineOf(angle);
+  // Turning a destination offset (dx, dy) back by the angle gives
+  // (dx cos + dy sin, -dx sin + dy cos) in scaled pixels; times pattern/scaled.
+  m.UStepX = Step(cosine, patternWidth, width);
+  m.UStepY = Step(sine, patternWidth, width);
+  m.VStepX = Step(-sine, patternHeight, height);
+  m.VStepY = Step(cosine, patternHeight, height);
+
+  const __int128 pivotU = FixedPoint(static_cast<long double>(centreX) * patternWidth);
+  const __int128 pivotV = FixedPoint(static_cast<long double>(centreY) * patternHeight);
+  // Destination pixels are sampled at their centres (half a step on), less
+  // one unit so that samples on a boundary fall to the upper-left pixel.
+  m.U = pivotU + ((m.UStepX + m.UStepY) >> 1) - 1;
+  m.V = pivotV + ((m.VStepX + m.VStepY) >> 1) - 1;
+  m.ULimit = int64_t{patternWidth} << MappingFractionBits;
+  m.VLimit = int64_t{patternHeight} << MappingFractionBits;
+  return true;
+}
