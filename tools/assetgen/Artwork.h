@@ -11,7 +11,7 @@
 struct Fonts {
   explicit Fonts(const std::string& folder);
   TypeFace Bold;         // menu labels and the font's glyphs
-  TypeFace BoldOblique;  // the winner banners
+  TypeFace BoldOblique;  // the winner banners: the bold face, slanted
   TypeFace Regular;      // captions on the contact sheet
 };
 

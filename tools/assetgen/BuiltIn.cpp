@@ -153,6 +153,20 @@ Artwork Numbers() {
   return {"Numbers.bmp", picture, 14, 0, kBlack};
 }
 
+// Moves the mask's content sideways so that its ink is centred.
+void CentreInkAcross(Mask& mask) {
+  int left = mask.Width, right = -1;
+  for (int y = 0; y < mask.Height; ++y)
+    for (int x = 0; x < mask.Width; ++x)
+      if (mask(x, y) > 0.02f) left = std::min(left, x), right = std::max(right, x);
+  if (right < 0) return;
+  const int shift = (left + right + 1) / 2 - mask.Width / 2;
+  Mask moved(mask.Width, mask.Height);
+  for (int y = 0; y < mask.Height; ++y)
+    for (int x = 0; x < mask.Width; ++x) moved(x, y) = mask.At(x + shift, y);
+  mask = moved;
+}
+
 // Rows of glowing green lettering, 180 x 50 each, optionally framed.
 Image LabelColumn(const TypeFace& face, const std::vector<std::string>& words, bool framed,
                   float maxWidth, float maxCapHeight, const GlowStyle& style) {
@@ -165,6 +179,7 @@ Image LabelColumn(const TypeFace& face, const std::vector<std::string>& words, b
     Mask mask(180, 50);
     const float baseline = std::round(25 + cap / 2);
     face.Render(mask, texts[i], size, 90 - face.Advance(texts[i], size) / 2, baseline);
+    CentreInkAcross(mask);  // slanted letters lean right of their advances
     if (framed) {
       const Mask frame = MaskFrom(180, 50, [](float x, float y) {
         const float d = std::abs(RoundRectDistance(x, y, 90, 25, 83, 18.5f, 7));
@@ -193,7 +208,7 @@ Artwork Winners(const Fonts& fonts) {
   GlowStyle style;
   style.GlowSigma = 2.4f;
   style.GlowGain = 1.8f;
-  return {"Winners.bmp", LabelColumn(fonts.BoldOblique, lines, false, 164, 24, style), 0, 50,
+  return {"Winners.bmp", LabelColumn(fonts.BoldOblique, lines, false, 152, 24, style), 0, 50,
           kBlack};
 }
 

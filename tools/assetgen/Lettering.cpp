@@ -20,7 +20,7 @@ void SetSize(FT_Face face, float pixelSize) {
 
 }  // namespace
 
-TypeFace::TypeFace(const std::string& path) {
+TypeFace::TypeFace(const std::string& path, float slant) : slant_(slant) {
   if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
   if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
     FT_Done_FreeType(library_);
@@ -59,6 +59,10 @@ void TypeFace::Render(Mask& mask, const std::u32string& text, float pixelSize, f
     if (FT_Load_Char(face_, c, kLoadFlags) != 0) continue;
     FT_GlyphSlot slot = face_->glyph;
     const float advance = slot->advance.x / 64.0f;
+    if (slant_ != 0) {
+      FT_Matrix shear{0x10000, FT_Fixed(std::lround(slant_ * 0x10000)), 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
     if (embolden > 0) {
       FT_Outline_Embolden(&slot->outline, FT_Pos(std::lround(embolden * 64)));
       // Keep the thickened glyph centred on its old place.

@@ -12,7 +12,8 @@ struct FT_FaceRec_;
 class TypeFace {
  public:
   // Opens a font file; throws std::runtime_error when it cannot be read.
-  explicit TypeFace(const std::string& path);
+  // A slant leans every glyph right by that many pixels per pixel of height.
+  explicit TypeFace(const std::string& path, float slant = 0);
   ~TypeFace();
   TypeFace(const TypeFace&) = delete;
   TypeFace& operator=(const TypeFace&) = delete;
@@ -30,6 +31,7 @@ class TypeFace {
  private:
   FT_LibraryRec_* library_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
+  float slant_ = 0;
 };
 
 struct GlowStyle {

@@ -42,7 +42,7 @@ bool WriteText(const std::string& path, const std::string& bytes) {
 
 Fonts::Fonts(const std::string& folder)
     : Bold(folder + "/DejaVuSans-Bold.ttf"),
-      BoldOblique(folder + "/DejaVuSans-BoldOblique.ttf"),
+      BoldOblique(folder + "/DejaVuSans-Bold.ttf", 0.2f),
       Regular(folder + "/DejaVuSans.ttf") {}
 
 int main(int argc, char** argv) {
