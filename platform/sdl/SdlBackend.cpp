@@ -26,8 +26,13 @@ SdlBackend::SdlBackend() {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return;
   }
-  window_ = SDL_CreateWindow("Tivolux", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Created hidden, borderless and as large as the desktop, so the window
+  // covers the screen even where no window manager honours the full-screen
+  // switch that initialising the display makes.
+  SDL_Rect desktop = {0, 0, 640, 480};
+  SDL_GetDisplayBounds(0, &desktop);
+  window_ = SDL_CreateWindow("Tivolux", desktop.x, desktop.y, desktop.w, desktop.h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return;
@@ -125,6 +130,7 @@ void SdlBackend::ToggleFullScreen() {
       scale_, windowW > 0 ? static_cast<double>(outputW) / windowW : 1.0, usable.w, usable.h);
   SDL_SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
+  SDL_SetWindowBordered(window_, SDL_TRUE);
   SDL_SetWindowSize(window_, size.Width, size.Height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
