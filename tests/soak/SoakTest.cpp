@@ -27,10 +27,11 @@ long ResidentKilobytes() {
 // Expects every double of the state to be a number (infinities from huge
 // frame steps are allowed for speeds that grow without limit, NaN never).
 void ExpectNoNaN(long frame) {
-  for (const ScalarField& field : ScalarFields())
-    if (field.Type == FieldType::Double)
-      ASSERT_FALSE(std::isnan(*static_cast<const double*>(field.Address)))
-          << field.Name << " at frame " << frame;
+  for (const ScalarField& field : ScalarFields()) {
+    if (field.Type != FieldType::Double) continue;
+    ASSERT_FALSE(std::isnan(*static_cast<const double*>(field.Address)))
+        << field.Name << " at frame " << frame;
+  }
 }
 
 void ExpectTablesConsistent(long frame) {
