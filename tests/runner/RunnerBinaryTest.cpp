@@ -72,8 +72,6 @@ TEST_F(RunnerBinary, SameSeedAndScriptGiveIdenticalPicturesAndDumps) {
   const child::Result other = Run(script("three"), {"--seed", "999"});
   ASSERT_EQ(other.ExitCode, 0) << other.Err;
   const std::string dumpA = DumpLine(first.Out), dumpB = DumpLine(other.Out);
-  if (Value(dumpA, "BallVX") == "0" && Value(dumpB, "BallVX") == "0")
-    GTEST_SKIP() << "start-up rolls no serve yet, so the seed cannot show";
   EXPECT_NE(Value(dumpA, "BallVX") + Value(dumpA, "BallVY"),
             Value(dumpB, "BallVX") + Value(dumpB, "BallVY"));
 }
@@ -173,6 +171,31 @@ TEST_F(RunnerBinary, StartSetAndFocusDriveTheClock) {
   EXPECT_EQ(Value(dumps[2], "NowTicks"), "1500");
   EXPECT_EQ(Value(dumps[3], "NowTicks"), "2600");
   EXPECT_EQ(Value(dumps[3], "LastTicks"), "2600");
+}
+
+TEST_F(RunnerBinary, QuitClosesTheFormAndEndsTheScript) {
+  // The Quit button sits at (320, 445); the dump after it must never run.
+  const std::string folder = MakeTempFolder();
+  const child::Result result =
+      Run("mouse 320 445\nframe 2\nbutton down\nframe 5\ndump\n", {"--folder", folder});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(DumpLine(result.Out), "");
+  ASSERT_GE(result.Out.size(), 7u);
+  EXPECT_EQ(result.Out.substr(result.Out.size() - 7), "closed\n") << result.Out;
+  EXPECT_NE(child::ReadFile(folder + "tivolux.ini") + child::ReadFile(folder + "Tivolux.ini"), "")
+      << "Quit wrote no settings into --folder";
+  RemoveFolder(folder);
+}
+
+TEST_F(RunnerBinary, MessageBoxesArePrintedInOrderWithTheOutput) {
+  // An empty folder has neither settings nor greetings: start-up reports both
+  // and goes on to the dump.
+  const std::string folder = MakeTempFolder();
+  const child::Result result = Run("dump\n", {"--folder", folder});
+  RemoveFolder(folder);
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Out.rfind("message: File not found.\nmessage: File not found.\n{", 0), 0u)
+      << result.Out;
 }
 
 TEST_F(RunnerBinary, ScriptErrorsExitWithTwoAndTheLineNumber) {
