@@ -118,6 +118,13 @@ void SdlBackend::EnterFullScreen() {
 void SdlBackend::ToggleFullScreen() {
   if (!window_) return;
   if (!fullScreen_) {
+    // Covering the desktop first, as at creation, for the same reason.
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &desktop) == 0) {
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+      SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    }
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullScreen_ = true;
     return;
   }
