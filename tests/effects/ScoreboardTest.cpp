@@ -11,6 +11,15 @@ namespace {
 class ScoreboardTest : public GameTest {
  protected:
   // The generator's state after `count` draws of Random(11) from `seed`.
+  // Lit pixels of the back buffer inside [left, right) x [top, bottom).
+  int LitPixels(int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) count += G().Screen().At(x, y) != 0;
+    return count;
+  }
+  int LitPixelsOnScreen() { return LitPixels(0, 0, 640, 480); }
+
   static uint64_t StateAfterTilts(uint64_t seed, int count) {
     SeedRandom(seed);
     for (int i = 0; i < count; ++i) Random(11);
@@ -74,6 +83,50 @@ TEST_F(ScoreboardTest, BannerCountsDownBeforeDrawingAndTiltsEachOfSixCopies) {
     SCOPED_TRACE(testing::Message() << c.time << " " << c.language);
     EXPECT_EQ(Game.WinnerTime, c.timeAfter);
     EXPECT_EQ(Game.Rng.State, StateAfterTilts(5, c.tilts));
+  }
+}
+
+TEST_F(ScoreboardTest, SixPointsShowNoDigit) {
+  struct Case {
+    int32_t score1, score2;
+    bool leftShown, rightShown;
+  };
+  for (Case c : {Case{0, 5, true, true}, Case{6, 3, false, true}, Case{4, 6, true, false}}) {
+    G().Screen().Fill(0);
+    Game.Score1 = c.score1;
+    Game.Score2 = c.score2;
+    DrawScore();
+    SCOPED_TRACE(testing::Message() << c.score1 << ":" << c.score2);
+    EXPECT_EQ(LitPixels(25, 5, 39, 25) > 0, c.leftShown);
+    EXPECT_EQ(LitPixels(601, 5, 615, 25) > 0, c.rightShown);
+    // Nothing outside the two digit cells.
+    EXPECT_EQ(LitPixelsOnScreen(), LitPixels(25, 5, 39, 25) + LitPixels(601, 5, 615, 25));
+  }
+}
+
+TEST_F(ScoreboardTest, BannerShowsOnlyForAKnownLanguage) {
+  struct Case {
+    int32_t winner, language;
+    bool shown;
+  };
+  const Case cases[] = {
+      {1, 0, true},          {2, 0, true},  {1, 1, true},
+      {2, 1, true},          {1, 2, false},  // pattern 4: past the last banner
+      {2, -1, false},                        // pattern -1
+      {1, INT32_MAX, false},
+  };
+  for (const Case& c : cases) {
+    G().Screen().Fill(0);
+    Game.Winner = c.winner;
+    Game.Language = c.language;
+    Game.WinnerTime = 260.0;
+    Game.FrameStep = 0.5;
+    DrawWinnerBanner();
+    SCOPED_TRACE(testing::Message() << c.winner << " " << c.language);
+    const int lit = LitPixelsOnScreen();
+    EXPECT_EQ(lit > 0, c.shown);
+    // Around the middle of the field, tilted a little at most.
+    EXPECT_EQ(lit, LitPixels(220, 200, 420, 280));
   }
 }
 

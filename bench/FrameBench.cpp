@@ -1,0 +1,151 @@
+// The whole frame routine on the headless backend: the menu demo as the game
+// starts, and the worst case of a full spark table (mixed ages and sizes, as a
+// stream of bursts leaves it), a full letter table, the menu, the banner and
+// the scroller. Reports the time per frame and its share of a 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameState.h"
+#include "app/Unit1.h"
+#include "effects/Effects.h"
+#include "platform/Backend.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "text/Text.h"
+
+namespace {
+
+constexpr uint64_t FrameMilliseconds = 17;
+
+// The real form, started up in an empty folder of its own with a fixed seed.
+class BenchGame {
+ public:
+  BenchGame() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tivolux-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    folder_ = pattern + "/";
+    SetExeFolder(folder_);
+    ResetGameState();
+    SetPlatformBackend(&backend_);
+    SetStartupSeed(7);
+    form_ = std::make_unique<TForm1>();
+  }
+  ~BenchGame() {
+    form_.reset();
+    Form1 = nullptr;
+    SetPlatformBackend(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  void Frame() {
+    backend_.Ticks += FrameMilliseconds;
+    RunTimerOnce(form_->DXTimer1);
+  }
+
+ private:
+  std::string folder_;
+  HeadlessBackend backend_;
+  std::unique_ptr<TForm1> form_;
+};
+
+// Times one call for manual timing, so restoring the tables between frames is
+// not counted, and adds it to the running total.
+template <typename Work>
+void TimeOne(benchmark::State& state, double& totalSeconds, Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.SetIterationTime(seconds);
+  totalSeconds += seconds;
+}
+
+void ReportShareOfFrame(benchmark::State& state, double totalSeconds) {
+  if (state.iterations() == 0) return;
+  const double perFrame = totalSeconds / static_cast<double>(state.iterations());
+  state.counters["ns_per_frame"] = perFrame * 1e9;
+  char label[64];
+  std::snprintf(label, sizeof label, "%.1f%% of a 60 Hz frame", perFrame * 60.0 * 100.0);
+  state.SetLabel(label);
+}
+
+// Fills the spark table as play does: a stream of bursts of every kind over
+// the field, frame after frame, until every slot holds a spark of some age.
+bool FillSparksWithMixedAges(BenchGame& game) {
+  for (int i = 0; i < 200; ++i) {
+    for (int burst = 0; burst < 2; ++burst) SpawnSparks(Random(640), Random(480), Random(7));
+    game.Frame();
+  }
+  SpawnSparks(Random(640), Random(480), Random(7));
+  int active = 0;
+  for (const SparkRecord& spark : Game.Sparks) active += spark.Active != 0;
+  return active == SparkCount;
+}
+
+SparkRecord g_sparks[SparkCount];
+LetterRecord g_letters[LetterCount];
+
+void BM_FrameMenuDemo(benchmark::State& state) {
+  BenchGame game;
+  for (int i = 0; i < 300; ++i) game.Frame();  // letters arrived, first rallies
+  double total = 0.0;
+  for (auto _ : state) TimeOne(state, total, [&] { game.Frame(); });
+  ReportShareOfFrame(state, total);
+}
+BENCHMARK(BM_FrameMenuDemo)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWorstCase(benchmark::State& state) {
+  BenchGame game;
+  SpawnLetters(std::string(LetterCount, 'w'), 0, 0, 1000000);
+  Game.ScrollText = std::string(4000, 'g');
+  if (!FillSparksWithMixedAges(game)) {
+    state.SkipWithError("spark table not full");
+    return;
+  }
+  std::copy(std::begin(Game.Sparks), std::end(Game.Sparks), g_sparks);
+  std::copy(std::begin(Game.Letters), std::end(Game.Letters), g_letters);
+  double total = 0.0;
+  for (auto _ : state) {
+    std::copy(std::begin(g_sparks), std::end(g_sparks), Game.Sparks);
+    std::copy(std::begin(g_letters), std::end(g_letters), Game.Letters);
+    Game.MenuActive = -1;
+    Game.WinnerTime = 260.0;
+    Game.PowerUpKind = 3;
+    Game.PowerUpTime = 100.0;
+    Game.ScrollerX = 0.0;  // a full window of characters on the screen
+    TimeOne(state, total, [&] { game.Frame(); });
+  }
+  ReportShareOfFrame(state, total);
+}
+BENCHMARK(BM_FrameWorstCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The spark pass alone over the same kind of full table.
+void BM_UpdateSparksFullTable(benchmark::State& state) {
+  BenchGame game;
+  if (!FillSparksWithMixedAges(game)) {
+    state.SkipWithError("spark table not full");
+    return;
+  }
+  std::copy(std::begin(Game.Sparks), std::end(Game.Sparks), g_sparks);
+  Game.FrameStep = 0.6;
+  double total = 0.0;
+  for (auto _ : state) {
+    std::copy(std::begin(g_sparks), std::end(g_sparks), Game.Sparks);
+    TimeOne(state, total, [] { UpdateSparks(); });
+  }
+  ReportShareOfFrame(state, total);
+}
+BENCHMARK(BM_UpdateSparksFullTable)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
