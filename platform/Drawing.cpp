@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ImageList.h"
 #include "platform/RotationMapping.h"
 
@@ -17,6 +21,7 @@ struct PatternPixels {
   int32_t Stride = 0;                // pixels per row of the whole copy
   int32_t Width = 0;
   int32_t Height = 0;
+  TRect Lit;  // the box within the pattern that additive draws need to visit
 };
 
 // The pattern grid comes from the display copy itself, so a picture changed
@@ -37,6 +42,8 @@ bool FindPattern(const TPictureCollectionItem& item, int32_t pattern, PatternPix
   out.Stride = width;
   out.Width = patternWidth;
   out.Height = patternHeight;
+  const bool haveBounds = item.DisplayLitBounds.size() == static_cast<size_t>(columns) * rows;
+  out.Lit = haveBounds ? item.DisplayLitBounds[pattern] : TRect{0, 0, patternWidth, patternHeight};
   return true;
 }
 
@@ -67,12 +74,94 @@ inline uint32_t ScaledChannels(uint32_t s, uint32_t alpha) {
                                ((product >> 29) & 0xF800));
 }
 
-// Adds one source pixel unless it is the key colour or black.
+// Adds one source pixel unless it is the key colour. Branch-free: sprites
+// mix black and lit pixels too unpredictably for a test per pixel to pay,
+// and black adds nothing.
 template <bool Scaled, bool BlackKey>
 inline void AddPixel(uint16_t& dest, uint32_t s, uint32_t key, uint32_t alpha) {
-  if (s == 0 || (!BlackKey && s == key)) return;
+  if constexpr (!BlackKey) s = s == key ? 0 : s;
   if constexpr (Scaled) s = ScaledChannels(s, alpha);
   dest = AddSaturated(dest, s);
+}
+
+#if defined(__SSE2__)
+// AddPixel for eight pixels: each channel is moved to the top of its 16-bit
+// lane so that an unsigned saturating add caps it.
+template <bool Scaled, bool BlackKey>
+inline __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha) {
+  const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i green = _mm_set1_epi16(0x07E0);
+  if constexpr (!BlackKey) s = _mm_andnot_si128(_mm_cmpeq_epi16(s, key), s);
+  __m128i sr, sg, sb;
+  if constexpr (Scaled) {
+    const __m128i r = _mm_srli_epi16(s, 11);
+    const __m128i g = _mm_srli_epi16(_mm_and_si128(s, green), 5);
+    const __m128i b = _mm_and_si128(s, _mm_set1_epi16(0x001F));
+    sr = _mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(r, alpha), 8), 11);
+    sg = _mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(g, alpha), 8), 10);
+    sb = _mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(b, alpha), 8), 11);
+  } else {
+    sr = _mm_and_si128(s, red);
+    sg = _mm_slli_epi16(_mm_and_si128(s, green), 5);
+    sb = _mm_slli_epi16(s, 11);
+  }
+  const __m128i r = _mm_and_si128(_mm_adds_epu16(_mm_and_si128(d, red), sr), red);
+  const __m128i g = _mm_adds_epu16(_mm_slli_epi16(_mm_and_si128(d, green), 5), sg);
+  const __m128i b = _mm_adds_epu16(_mm_slli_epi16(d, 11), sb);
+  return _mm_or_si128(_mm_or_si128(r, _mm_slli_epi16(_mm_srli_epi16(g, 10), 5)),
+                      _mm_srli_epi16(b, 11));
+}
+#endif
+
+// Adds `count` source pixels onto to[0..count): pixel k is source[index()],
+// index() called in order for each pixel, and up to seven times more at the
+// end of the row. Pixels up to `end` may be rewritten unchanged, so the last
+// few of a row share a full vector step when there is room: lanes past the
+// row read source[0] and are then dropped.
+template <bool Scaled, bool BlackKey, typename Index>
+inline void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uint16_t key, int32_t alpha,
+                   const uint16_t* source, Index&& index) {
+#if defined(__SSE2__)
+  const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+  const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
+  const auto step = [&](__m128i s) {
+    auto* lanes = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
+  };
+  for (; count >= 8; count -= 8, to += 8) {
+    __m128i s = _mm_cvtsi32_si128(source[index()]);
+    s = _mm_insert_epi16(s, source[index()], 1);
+    s = _mm_insert_epi16(s, source[index()], 2);
+    s = _mm_insert_epi16(s, source[index()], 3);
+    s = _mm_insert_epi16(s, source[index()], 4);
+    s = _mm_insert_epi16(s, source[index()], 5);
+    s = _mm_insert_epi16(s, source[index()], 6);
+    s = _mm_insert_epi16(s, source[index()], 7);
+    step(s);
+  }
+  if (count > 0 && end - to >= 8) {
+    const auto lane = [&](int64_t i) {
+      const int64_t at = index();  // called for every lane: no branch
+      return source[i < count ? at : 0];
+    };
+    __m128i s = _mm_cvtsi32_si128(lane(0));
+    s = _mm_insert_epi16(s, lane(1), 1);
+    s = _mm_insert_epi16(s, lane(2), 2);
+    s = _mm_insert_epi16(s, lane(3), 3);
+    s = _mm_insert_epi16(s, lane(4), 4);
+    s = _mm_insert_epi16(s, lane(5), 5);
+    s = _mm_insert_epi16(s, lane(6), 6);
+    s = _mm_insert_epi16(s, lane(7), 7);
+    // Lanes past the row read source[0]; make them add nothing.
+    const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(count)),
+                                          _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    step(_mm_and_si128(s, inRow));
+    return;
+  }
+#else
+  (void)end;
+#endif
+  for (; count > 0; --count, ++to) AddPixel<Scaled, BlackKey>(*to, source[index()], key, alpha);
 }
 
 // Calls body.template operator()<Scaled, BlackKey>() with the loop variant
@@ -89,9 +178,22 @@ void WithAddVariant(int32_t alpha, uint16_t key, Body&& body) {
 
 // ---- rotated draw: the covered columns of each row ----
 
-int64_t FloorDivide(int64_t n, int64_t d) {  // d > 0
-  const int64_t q = n / d;
-  return (n % d < 0) ? q - 1 : q;
+// Quotient rounded down and remainder in [0, d) of n / d, d > 0. A truncated
+// double quotient is within one of it while n is exact as a double, and much
+// cheaper than a 64-bit division.
+void FloorDivide(int64_t n, int64_t d, int64_t& quotient, int64_t& remainder) {
+  constexpr int64_t Exact = int64_t{1} << 52;
+  int64_t q;
+  if (n > -Exact && n < Exact) {
+    q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));  // truncated
+  } else {
+    q = n / d;
+  }
+  int64_t r = n - q * d;
+  while (r < 0) r += d, --q;
+  while (r >= d) r -= d, ++q;
+  quotient = q;
+  remainder = r;
 }
 
 // floor(N / B) while N moves by a fixed amount each row, kept as quotient and
@@ -100,18 +202,15 @@ class FloorTracker {
  public:
   void Start(int64_t n, int64_t b, int64_t perRow) {
     b_ = b;
-    q_ = FloorDivide(n, b);
-    r_ = n - q_ * b;
-    dq_ = FloorDivide(perRow, b);
-    dr_ = perRow - dq_ * b;
+    FloorDivide(n, b, q_, r_);
+    FloorDivide(perRow, b, dq_, dr_);
   }
   void NextRow() {
     q_ += dq_;
     r_ += dr_;
-    if (r_ >= b_) {
-      r_ -= b_;
-      ++q_;
-    }
+    const bool carry = r_ >= b_;  // branch-free: the carry pattern is irregular
+    r_ -= carry ? b_ : 0;
+    q_ += carry;
   }
   int64_t Floor() const { return q_; }
   int64_t Ceil() const { return q_ + (r_ != 0); }
@@ -120,11 +219,13 @@ class FloorTracker {
   int64_t q_ = 0, r_ = 0, b_ = 1, dq_ = 0, dr_ = 0;
 };
 
-// The columns k of a row where 0 <= a + k * b < limit, with a growing by
+// The columns k of a row where low <= a + k * b < high, with a growing by
 // perRow from row to row.
 class SpanBound {
  public:
-  void Start(int64_t a, int64_t b, int64_t perRow, int64_t limit) {
+  void Start(int64_t a, int64_t b, int64_t perRow, int64_t low, int64_t high) {
+    a -= low;
+    const int64_t limit = high - low;
     flat_ = b == 0;
     a_ = a;
     perRow_ = perRow;
@@ -165,36 +266,44 @@ struct ScreenBox {
   int32_t Left, Top, Right, Bottom;  // inclusive
 };
 
-// Screen pixels that can be covered: the turned rectangle's corners found by
-// inverting the mapping (long double keeps them well within the margin), or
-// the whole screen when the mapping cannot be inverted. The row spans decide
-// pixel by pixel anyway.
-bool CoveredBox(const RotationMapping& m, int32_t x, int32_t y, ScreenBox& box) {
+// The fixed-point box [ULow, UHigh) x [VLow, VHigh) of the pattern that a
+// rotated draw visits: the lit box of the pattern.
+struct SampleBox {
+  int64_t ULow, UHigh, VLow, VHigh;
+};
+
+// Screen pixels that can be covered: the corners of the turned sample box
+// found by inverting the mapping, with a margin, or the whole screen when
+// the mapping cannot be inverted. The row spans decide pixel by pixel.
+bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, int32_t y,
+                ScreenBox& box) {
   box = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
-  const long double det =
-      static_cast<long double>(m.UStepX) * m.VStepY - static_cast<long double>(m.UStepY) * m.VStepX;
+  const double det = static_cast<double>(m.UStepX) * static_cast<double>(m.VStepY) -
+                     static_cast<double>(m.UStepY) * static_cast<double>(m.VStepX);
   if (det == 0) return true;
-  long double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-  for (const int64_t u : {int64_t{0}, m.ULimit}) {
-    for (const int64_t v : {int64_t{0}, m.VLimit}) {
-      const auto du = static_cast<long double>(u - m.U);
-      const auto dv = static_cast<long double>(v - m.V);
-      const long double dx = (du * m.VStepY - dv * m.UStepY) / det;
-      const long double dy = (dv * m.UStepX - du * m.VStepX) / det;
+  const double inverse = 1 / det;
+  const double pivotU = static_cast<double>(m.U), pivotV = static_cast<double>(m.V);
+  double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+  for (const int64_t u : {sample.ULow, sample.UHigh}) {
+    for (const int64_t v : {sample.VLow, sample.VHigh}) {
+      const double du = static_cast<double>(u) - pivotU, dv = static_cast<double>(v) - pivotV;
+      const double dx = (du * m.VStepY - dv * m.UStepY) * inverse;
+      const double dy = (dv * m.UStepX - du * m.VStepX) * inverse;
       minX = std::min(minX, dx), maxX = std::max(maxX, dx);
       minY = std::min(minY, dy), maxY = std::max(maxY, dy);
     }
   }
-  const auto onScreen = [](long double value, int32_t size) {
-    return static_cast<int32_t>(std::clamp<long double>(value, 0, size - 1));
-  };
   if (x + maxX + 2 < 0 || y + maxY + 2 < 0 || x + minX - 2 > ScreenWidth ||
       y + minY - 2 > ScreenHeight)
     return false;
-  box.Left = onScreen(std::floor(x + minX) - 2, ScreenWidth);
-  box.Right = onScreen(std::ceil(x + maxX) + 2, ScreenWidth);
-  box.Top = onScreen(std::floor(y + minY) - 2, ScreenHeight);
-  box.Bottom = onScreen(std::ceil(y + maxY) + 2, ScreenHeight);
+  // Clamped first, so the conversions are exact and cannot overflow.
+  const auto onScreen = [](double value, int32_t size) {
+    return static_cast<int32_t>(std::clamp<double>(value, 0, size - 1));
+  };
+  box.Left = onScreen(x + minX - 3, ScreenWidth);
+  box.Right = onScreen(x + maxX + 3, ScreenWidth);
+  box.Top = onScreen(y + minY - 3, ScreenHeight);
+  box.Bottom = onScreen(y + maxY + 3, ScreenHeight);
   return true;
 }
 
@@ -240,14 +349,24 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
   if (width <= 0 || height <= 0) return;
   PatternPixels source;
   if (!FindPattern(item, pattern, source)) return;
-  const int32_t left = static_cast<int32_t>(std::max<int64_t>(rect.Left, 0));
-  const int32_t top = static_cast<int32_t>(std::max<int64_t>(rect.Top, 0));
-  const int32_t right = static_cast<int32_t>(std::min<int64_t>(rect.Right, TDXSurface::Width));
-  const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(rect.Bottom, TDXSurface::Height));
+  // Destination offset i shows source pixel i * size / extent, so source
+  // pixels [low, high) of the lit box show at offsets [ceil(low * extent /
+  // size), ceil(high * extent / size)); the rest adds nothing.
+  const auto firstOffset = [](int64_t sourceIndex, int64_t extent, int64_t size) {
+    return (sourceIndex * extent + size - 1) / size;
+  };
+  const int64_t litLeft = rect.Left + firstOffset(source.Lit.Left, width, source.Width);
+  const int64_t litRight = rect.Left + firstOffset(source.Lit.Right, width, source.Width);
+  const int64_t litTop = rect.Top + firstOffset(source.Lit.Top, height, source.Height);
+  const int64_t litBottom = rect.Top + firstOffset(source.Lit.Bottom, height, source.Height);
+  const int32_t left = static_cast<int32_t>(std::max<int64_t>(litLeft, 0));
+  const int32_t top = static_cast<int32_t>(std::max<int64_t>(litTop, 0));
+  const int32_t right = static_cast<int32_t>(std::min<int64_t>(litRight, TDXSurface::Width));
+  const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(litBottom, TDXSurface::Height));
   if (left >= right || top >= bottom) return;
 
   // Source column of each visible destination column: offset * pattern / rect.
-  int32_t sourceColumn[TDXSurface::Width];
+  int32_t sourceColumn[TDXSurface::Width + 8];  // 8 more for the row's last vector step
   {
     const int64_t first = (left - int64_t{rect.Left}) * source.Width;
     int64_t quotient = first / width, remainder = first % width;
@@ -261,15 +380,18 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
         ++quotient;
       }
     }
+    std::fill_n(&sourceColumn[right], 8, 0);
   }
   const uint16_t key = AdditiveKey(item);
+  const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
   WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
     for (int32_t row = top; row < bottom; ++row) {
       const int64_t sourceRow = (row - int64_t{rect.Top}) * source.Height / height;
       const uint16_t* from = source.Origin + sourceRow * source.Stride;
       uint16_t* to = &dest.Pixels[row * TDXSurface::Width];
-      for (int32_t column = left; column < right; ++column)
-        AddPixel<Scaled, BlackKey>(to[column], from[sourceColumn[column]], key, alpha);
+      const int32_t* column = &sourceColumn[left];
+      AddRow<Scaled, BlackKey>(to + left, right - left, end, key, alpha, from,
+                               [&] { return *column++; });
     }
   });
 }
@@ -280,11 +402,17 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   if (alpha <= 0 || width <= 0 || height <= 0) return;
   PatternPixels source;
   if (!FindPattern(item, pattern, source)) return;
+  if (source.Lit.Right <= source.Lit.Left || source.Lit.Bottom <= source.Lit.Top) return;
   RotationMapping m;
   if (!MakeRotationMapping(source.Width, source.Height, width, height, centreX, centreY, angle, m))
     return;
+  // Only the lit box is visited: everything outside it adds nothing.
+  const SampleBox sample = {int64_t{source.Lit.Left} << MappingFractionBits,
+                            int64_t{source.Lit.Right} << MappingFractionBits,
+                            int64_t{source.Lit.Top} << MappingFractionBits,
+                            int64_t{source.Lit.Bottom} << MappingFractionBits};
   ScreenBox box;
-  if (!CoveredBox(m, x, y, box)) return;
+  if (!CoveredBox(m, sample, x, y, box)) return;
 
   // Mapped values at the box's left column, row by row.
   int64_t rowU, rowV;
@@ -292,10 +420,11 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   if (!ValueAt(m.U, m.UStepX, m.UStepY, dx, dy, rowU)) return;
   if (!ValueAt(m.V, m.VStepX, m.VStepY, dx, dy, rowV)) return;
   SpanBound spanU, spanV;
-  spanU.Start(rowU, m.UStepX, m.UStepY, m.ULimit);
-  spanV.Start(rowV, m.VStepX, m.VStepY, m.VLimit);
+  spanU.Start(rowU, m.UStepX, m.UStepY, sample.ULow, sample.UHigh);
+  spanV.Start(rowV, m.VStepX, m.VStepY, sample.VLow, sample.VHigh);
 
   const uint16_t key = AdditiveKey(item);
+  const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
   const int64_t lastColumn = box.Right - box.Left;
   WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
     for (int32_t row = box.Top; row <= box.Bottom; ++row) {
@@ -305,14 +434,13 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
       if (first <= last) {
         int64_t u = rowU + first * m.UStepX, v = rowV + first * m.VStepX;
         uint16_t* to = &dest.Pixels[row * TDXSurface::Width + box.Left + first];
-        for (int64_t count = last - first + 1; count > 0; --count, ++to) {
-          const uint32_t s =
-              source
-                  .Origin[(v >> MappingFractionBits) * source.Stride + (u >> MappingFractionBits)];
-          AddPixel<Scaled, BlackKey>(*to, s, key, alpha);
+        AddRow<Scaled, BlackKey>(to, last - first + 1, end, key, alpha, source.Origin, [&] {
+          const int64_t at =
+              (v >> MappingFractionBits) * source.Stride + (u >> MappingFractionBits);
           u += m.UStepX;
           v += m.VStepX;
-        }
+          return at;
+        });
       }
       rowU += m.UStepY;
       rowV += m.VStepY;

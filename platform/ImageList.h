@@ -32,6 +32,10 @@ class TPictureCollectionItem {
   int32_t DisplayHeight = 0;
   uint16_t DisplayTransparent = 0;
   bool HasDisplayCopy = false;
+  // Per pattern of the display copy, the smallest box (relative to the
+  // pattern) holding every pixel an additive draw adds, i.e. neither
+  // transparent nor black; Right <= Left when the pattern adds nothing.
+  std::vector<TRect> DisplayLitBounds;
 
   int32_t EffectivePatternWidth() const;
   int32_t EffectivePatternHeight() const;

@@ -13,23 +13,29 @@ namespace {
 // screen, in scaled pixels.
 constexpr double MaxPivotOffset = 0x1p34;
 
-// n / d rounded to nearest, halves away from zero; d > 0.
-int64_t RoundedQuotient(int64_t n, int64_t d) {
-  return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
-}
-
 // Sine-table value (16 fraction bits) times pattern / scaled size, with the
-// mapping's fraction bits.
+// mapping's fraction bits, rounded to nearest (halves away from zero). The
+// numerator stays below 2^48, so the double quotient is exact enough to
+// round correctly: no tie can be mistaken for a non-tie or the other way.
 int64_t Step(int64_t sine, int32_t patternSize, int32_t scaledSize) {
   constexpr int Widen = MappingFractionBits - 16;
-  return RoundedQuotient((sine * patternSize) << Widen, scaledSize);
+  const double quotient = static_cast<double>((sine * patternSize) << Widen) / scaledSize;
+  return quotient < 0 ? -static_cast<int64_t>(0.5 - quotient)
+                      : static_cast<int64_t>(quotient + 0.5);
 }
 
-// A value below 2^50 in the mapping's fixed point, rounded to nearest.
-__int128 FixedPoint(long double value) {
+// fraction * size (below 2^50) in the mapping's fixed point, rounded to
+// nearest.
+__int128 FixedPoint(double fraction, int32_t size) {
+  const double product = fraction * size;
+  if (std::fabs(product) < 0x1p20) {  // a double holds it to the last unit
+    const double units = product * 0x1p32;
+    return units < 0 ? -static_cast<int64_t>(0.5 - units) : static_cast<int64_t>(units + 0.5);
+  }
+  const long double value = static_cast<long double>(fraction) * size;
   const long double whole = std::floor(value);
-  const auto fraction = std::llround((value - whole) * (int64_t{1} << MappingFractionBits));
-  return (static_cast<__int128>(static_cast<int64_t>(whole)) << MappingFractionBits) + fraction;
+  const auto rest = std::llround((value - whole) * (int64_t{1} << MappingFractionBits));
+  return (static_cast<__int128>(static_cast<int64_t>(whole)) << MappingFractionBits) + rest;
 }
 
 }  // namespace
@@ -50,8 +56,8 @@ bool MakeRotationMapping(int32_t patternWidth, int32_t patternHeight, int32_t wi
   m.VStepX = Step(-sine, patternHeight, height);
   m.VStepY = Step(cosine, patternHeight, height);
 
-  const __int128 pivotU = FixedPoint(static_cast<long double>(centreX) * patternWidth);
-  const __int128 pivotV = FixedPoint(static_cast<long double>(centreY) * patternHeight);
+  const __int128 pivotU = FixedPoint(centreX, patternWidth);
+  const __int128 pivotV = FixedPoint(centreY, patternHeight);
   // Destination pixels are sampled at their centres (half a step on), less
   // one unit so that samples on a boundary fall to the upper-left pixel.
   m.U = pivotU + ((m.UStepX + m.UStepY) >> 1) - 1;

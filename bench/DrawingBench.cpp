@@ -1,0 +1,194 @@
+// Benchmarks of the three drawing operations, and of the spark workload (2000
+// turned, scaled, dimmed Fire/Ice sprites a frame) drawn by our rotated draw
+// and by pixman from the same draw list, with their ratio printed at the end.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/ImageList.h"
+#include "resources/Resources.h"
+
+namespace {
+
+constexpr int SparkCount = 2000;
+
+struct Sprite {
+  int32_t x, y, size, pattern, angle, alpha;
+};
+
+// The real pictures with their display copies.
+TDXImageList& Images() {
+  static TDXImageList* list = [] {
+    auto* images = new TDXImageList;
+    SetupImageList(*images);
+    images->BuildDisplayCopies();
+    return images;
+  }();
+  return *list;
+}
+
+const std::vector<Sprite>& DrawList() {
+  static const std::vector<Sprite> sprites = [] {
+    std::mt19937 random(2000);
+    const auto pick = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<Sprite> list;
+    for (int i = 0; i < SparkCount; ++i)
+      list.push_back(
+          {pick(0, 639), pick(0, 479), pick(7, 33), pick(0, 35), pick(0, 255), pick(1, 255)});
+    return list;
+  }();
+  return sprites;
+}
+
+TDXSurface& Screen() {
+  static TDXSurface* surface = new TDXSurface;
+  return *surface;
+}
+
+void BM_DrawPattern(benchmark::State& state) {
+  const TPictureCollectionItem& numbers = Images().Items[ItemNumbers];
+  TDXSurface& screen = Screen();
+  int i = 0;
+  for (auto _ : state) {
+    DrawPattern(numbers, screen, (i * 37) % 660 - 10, (i * 23) % 500 - 10, i % 6);
+    ++i;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawPattern);
+
+void BM_DrawPatternAdd(benchmark::State& state) {
+  const TPictureCollectionItem& font = Images().Items[ItemFont];
+  TDXSurface& screen = Screen();
+  int i = 0;
+  for (auto _ : state) {
+    const int32_t x = (i * 37) % 640, y = (i * 23) % 480, size = 10 + i % 31;
+    DrawPatternAdd(font, screen, {x, y, x + size, y + size}, i % 54, 64 + i % 250);
+    ++i;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawPatternAdd);
+
+void BM_DrawPatternRotateAdd(benchmark::State& state) {
+  const TPictureCollectionItem& banner = Images().Items[ItemWinners];
+  TDXSurface& screen = Screen();
+  int i = 0;
+  for (auto _ : state) {
+    DrawPatternRotateAdd(banner, screen, 320, 240, 180, 50, i % 4, 0.5, 0.5, i % 256, 128);
+    ++i;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawPatternRotateAdd);
+
+void BM_SparkWorkloadOurs(benchmark::State& state) {
+  const TPictureCollectionItem& sparks = Images().Items[ItemFireIce];
+  TDXSurface& screen = Screen();
+  const std::vector<Sprite>& list = DrawList();
+  for (auto _ : state) {
+    std::memset(screen.Pixels, 0, sizeof screen.Pixels);
+    for (const Sprite& s : list)
+      DrawPatternRotateAdd(sparks, screen, s.x, s.y, s.size, s.size, s.pattern, 0.5, 0.5, s.angle,
+                           s.alpha);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SparkWorkloadOurs)->Unit(benchmark::kMicrosecond);
+
+// pixman: each pattern as its own x8r8g8b8 image (outside it reads as
+// nothing), a solid mask per alpha, a transform per sprite mapping each
+// destination pixel back into the pattern, added onto the r5g6b5 screen.
+void BM_SparkWorkloadPixman(benchmark::State& state) {
+  const TPictureCollectionItem& sparks = Images().Items[ItemFireIce];
+  const int pw = sparks.EffectivePatternWidth(), ph = sparks.EffectivePatternHeight();
+  const int columns = sparks.DisplayWidth / pw;
+  std::vector<std::vector<uint32_t>> patternPixels(36);
+  std::vector<pixman_image_t*> patterns(36);
+  for (int p = 0; p < 36; ++p) {
+    patternPixels[p].resize(pw * ph);
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x)
+        patternPixels[p][y * pw + x] =
+            sparks.Picture.PixelAt((p % columns) * pw + x, (p / columns) * ph + y);
+    patterns[p] =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, pw, ph, patternPixels[p].data(), pw * 4);
+    pixman_image_set_filter(patterns[p], PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(patterns[p], PIXMAN_REPEAT_NONE);
+  }
+  std::vector<pixman_image_t*> masks(256);
+  for (int a = 1; a < 256; ++a) {
+    const pixman_color_t colour = {0, 0, 0, static_cast<uint16_t>(a * 257)};
+    masks[a] = pixman_image_create_solid_fill(&colour);
+  }
+  TDXSurface& screen = Screen();
+  pixman_image_t* dest =
+      pixman_image_create_bits(PIXMAN_r5g6b5, TDXSurface::Width, TDXSurface::Height,
+                               reinterpret_cast<uint32_t*>(screen.Pixels), TDXSurface::Width * 2);
+  const std::vector<Sprite>& list = DrawList();
+
+  for (auto _ : state) {
+    std::memset(screen.Pixels, 0, sizeof screen.Pixels);
+    for (const Sprite& s : list) {
+      const double turn = s.angle * (2 * M_PI / 256), c = std::cos(turn), n = std::sin(turn);
+      const double scaleX = double(pw) / s.size, scaleY = double(ph) / s.size;
+      // source = pivot + scale * turned-back (destination - (x, y))
+      const double a = scaleX * c, b = scaleX * n, d = -scaleY * n, e = scaleY * c;
+      pixman_transform_t t = {{
+          {pixman_double_to_fixed(a), pixman_double_to_fixed(b),
+           pixman_double_to_fixed(pw / 2.0 - a * s.x - b * s.y)},
+          {pixman_double_to_fixed(d), pixman_double_to_fixed(e),
+           pixman_double_to_fixed(ph / 2.0 - d * s.x - e * s.y)},
+          {0, 0, pixman_fixed_1},
+      }};
+      pixman_image_set_transform(patterns[s.pattern], &t);
+      const int reach =
+          static_cast<int>(std::ceil(s.size * 0.5 * (std::fabs(c) + std::fabs(n)))) + 1;
+      const int left = s.x - reach, top = s.y - reach;
+      pixman_image_composite32(PIXMAN_OP_ADD, patterns[s.pattern], masks[s.alpha], dest, left, top,
+                               0, 0, left, top, 2 * reach, 2 * reach);
+    }
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(dest);
+  for (pixman_image_t* image : masks)
+    if (image) pixman_image_unref(image);
+  for (pixman_image_t* image : patterns) pixman_image_unref(image);
+}
+BENCHMARK(BM_SparkWorkloadPixman)->Unit(benchmark::kMicrosecond);
+
+// Console output as usual, keeping the two spark workload times.
+class SparkRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  double Ours = 0, Pixman = 0;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      const std::string name = run.run_name.function_name;
+      if (name == "BM_SparkWorkloadOurs") Ours = run.GetAdjustedRealTime();
+      if (name == "BM_SparkWorkloadPixman") Pixman = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SparkRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (reporter.Ours > 0 && reporter.Pixman > 0)
+    std::printf("spark workload: ours %.1f us/frame, pixman %.1f us/frame, ratio %.2f\n",
+                reporter.Ours, reporter.Pixman, reporter.Pixman / reporter.Ours);
+  benchmark::Shutdown();
+  return 0;
+}
