@@ -36,6 +36,7 @@ TEST_F(ScoreboardTest, MatchEndsWhenASideHasExactlySixPoints) {
   const Case cases[] = {
       {6, 3, true, 1},  {5, 6, true, 2},  {0, 6, true, 2},
       {5, 5, false, 1}, {7, 0, false, 1},  // only equality ends a match
+      {6, 6, true, 1},                     // the left test resets both scores first
   };
   for (const Case& c : cases) {
     ResetGameState();

@@ -204,4 +204,58 @@ TEST_F(SparksTest, WithoutAPowerUpNoTrailStartsButSparksLiveOn) {
   EXPECT_EQ(Game.Sparks[7].Alpha, 170.0);
 }
 
+// Kind and variant choose the picture: Fire/Ice row Kind, column Variant, and
+// the green Menupixels for menu clicks. Told apart by their strongest colour.
+TEST_F(SparksTest, SparkDrawsItsKindsPictureCentredOnItsPosition) {
+  enum Colour { Red, Green, Blue };
+  struct Case {
+    int32_t kind, variant;
+    Colour strongest;
+  };
+  const Case cases[] = {
+      {0, 1, Red},                   // fire
+      {3, 0, Blue},                  // blue half of row 3
+      {3, 4, Red},                   // orange half of row 3
+      {4, 2, Red},                   // goal sparkles
+      {6, 1, Green}, {6, 3, Green},  // menu clicks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.variant);
+    G().Screen().Fill(0);
+    ResetGameState();
+    Occupy(0);
+    SparkRecord& spark = Game.Sparks[0];
+    spark.Kind = c.kind;
+    spark.Variant = c.variant;
+    spark.X = 100.4;
+    spark.Y = 200.6;
+    spark.Size = 21.0;
+    Game.FrameStep = 0.0;
+    UpdateSparks();
+
+    long sum[3] = {0, 0, 0};
+    int lit = 0, left = 640, right = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const uint16_t p = G().Screen().At(x, y);
+        if (p == 0) continue;
+        ++lit;
+        sum[Red] += (p >> 11) << 1;
+        sum[Green] += (p >> 5) & 63;
+        sum[Blue] += (p & 31) << 1;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GT(lit, 20);
+    EXPECT_EQ(std::max_element(sum, sum + 3) - sum, c.strongest);
+    // Scaled to 21 x 21 about (100, 201).
+    EXPECT_GE(left, 100 - 11);
+    EXPECT_LE(right, 100 + 11);
+    EXPECT_GE(top, 201 - 11);
+    EXPECT_LE(bottom, 201 + 11);
+    EXPECT_GE(right - left, 8);
+  }
+}
+
 }  // namespace
