@@ -80,6 +80,14 @@ TEST_F(SparksTest, BurstSparkDrawsItsFieldsInOrder) {
   }
 }
 
+TEST_F(SparksTest, BurstAtTheEdgeOfTheIntegerRangeDoesNotWrapAround) {
+  SpawnSparks(INT32_MAX, INT32_MAX, 5);
+  for (int i = 0; i < 80; ++i) {
+    EXPECT_GE(Game.Sparks[i].X, 2147483647.0);
+    EXPECT_GE(Game.Sparks[i].Y, 2147483647.0);
+  }
+}
+
 TEST_F(SparksTest, VerticalSpreadIsTheRightPaddlesHeight) {
   for (int size : {0, 2, 40}) {
     ResetGameState();
