@@ -219,8 +219,10 @@ void SdlBackend::ShowMessage(const std::string& text) {
   // A hidden window (before start-up has shown it) cannot be a parent.
   SDL_Window* parent =
       window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), parent) != 0)
-    std::fprintf(stderr, "Tivolux: %s\n", text.c_str());
+  // Also on standard error, so a report is kept where a terminal or log sees it.
+  std::fprintf(stderr, "Tivolux: %s\n", text.c_str());
+  std::fflush(stderr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), parent);
 }
 
 std::unique_ptr<PlatformBackend> CreateSdlBackend() {

@@ -332,7 +332,9 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
   EXPECT_LT(topWhileHeld, topBefore - 20) << "Q did not move the left paddle up";
 
   // Esc brings the menu back.
-  Xdo("key Escape");
+  Xdo("keydown Escape");  // held for a few frames: the game reads the key state once a frame
+  Sleep(200);
+  Xdo("keyup Escape");
   EXPECT_TRUE(WaitForMenu(3000)) << "Esc did not show the menu";
 
   // Language: the player buttons change from "Human" to "Mensch", and back.
@@ -365,14 +367,14 @@ TEST_F(WindowTest, MissingGreetingsFileIsReportedAndTheGameGoesOn) {
   CopyGame(false);
   StartGame();
   // The message box blocks start-up until it is answered, as for a player.
-  std::string boxes;
   bool reported = WaitFor(15000, [&] {
     return ReadFile(folder_ + "stderr.txt").find("File not found.") != std::string::npos;
   });
   EXPECT_TRUE(reported) << "no \"File not found.\" report; stderr: "
                         << ReadFile(folder_ + "stderr.txt");
+  // Answer the box as a player would: Return with the pointer over it.
   for (int attempt = 0; attempt < 20 && !WaitForMenu(500); ++attempt) {
-    MoveTo(320, 240);
+    MoveTo(320, 165);
     RunCommand("DISPLAY=" + display_ + " xdotool key Return >/dev/null 2>&1");
   }
   MoveTo(5, 470);
