@@ -15,6 +15,10 @@
 
 namespace {
 
+// The per-pixel helpers must melt into their loops, or the loop state ends
+// up in memory behind every vector store.
+#define TIVOLUX_INLINE inline __attribute__((always_inline))
+
 // One pattern's pixels within an item's display copy.
 struct PatternPixels {
   const uint16_t* Origin = nullptr;  // the pattern's top-left pixel
@@ -54,7 +58,7 @@ uint16_t AdditiveKey(const TPictureCollectionItem& item) {
 }
 
 // Saturating per-channel sum of two RGB565 pixels.
-inline uint16_t AddSaturated(uint32_t d, uint32_t s) {
+TIVOLUX_INLINE uint16_t AddSaturated(uint32_t d, uint32_t s) {
   uint32_t r = (d & 0xF800) + (s & 0xF800);
   uint32_t g = (d & 0x07E0) + (s & 0x07E0);
   uint32_t b = (d & 0x001F) + (s & 0x001F);
@@ -66,7 +70,7 @@ inline uint16_t AddSaturated(uint32_t d, uint32_t s) {
 
 // Each channel of an RGB565 pixel times alpha / 256, rounded down: the three
 // channels are spread 16 bits apart so one multiply scales them all.
-inline uint32_t ScaledChannels(uint32_t s, uint32_t alpha) {
+TIVOLUX_INLINE uint32_t ScaledChannels(uint32_t s, uint32_t alpha) {
   const uint64_t spread =
       (s & 0x001F) | (uint64_t{s & 0x07E0} << 11) | (uint64_t{s & 0xF800} << 21);
   const uint64_t product = spread * alpha;
@@ -78,7 +82,7 @@ inline uint32_t ScaledChannels(uint32_t s, uint32_t alpha) {
 // mix black and lit pixels too unpredictably for a test per pixel to pay,
 // and black adds nothing.
 template <bool Scaled, bool BlackKey>
-inline void AddPixel(uint16_t& dest, uint32_t s, uint32_t key, uint32_t alpha) {
+TIVOLUX_INLINE void AddPixel(uint16_t& dest, uint32_t s, uint32_t key, uint32_t alpha) {
   if constexpr (!BlackKey) s = s == key ? 0 : s;
   if constexpr (Scaled) s = ScaledChannels(s, alpha);
   dest = AddSaturated(dest, s);
@@ -88,7 +92,7 @@ inline void AddPixel(uint16_t& dest, uint32_t s, uint32_t key, uint32_t alpha) {
 // AddPixel for eight pixels: each channel is moved to the top of its 16-bit
 // lane so that an unsigned saturating add caps it.
 template <bool Scaled, bool BlackKey>
-inline __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha) {
+TIVOLUX_INLINE __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha) {
   const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800));
   const __m128i green = _mm_set1_epi16(0x07E0);
   if constexpr (!BlackKey) s = _mm_andnot_si128(_mm_cmpeq_epi16(s, key), s);
@@ -119,8 +123,8 @@ inline __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha) {
 // few of a row share a full vector step when there is room: lanes past the
 // row read source[0] and are then dropped.
 template <bool Scaled, bool BlackKey, typename Index>
-inline void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uint16_t key, int32_t alpha,
-                   const uint16_t* source, Index&& index) {
+TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uint16_t key,
+                           int32_t alpha, const uint16_t* source, Index&& index) {
 #if defined(__SSE2__)
   const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
   const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
@@ -293,17 +297,17 @@ bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, in
       minY = std::min(minY, dy), maxY = std::max(maxY, dy);
     }
   }
-  if (x + maxX + 2 < 0 || y + maxY + 2 < 0 || x + minX - 2 > ScreenWidth ||
-      y + minY - 2 > ScreenHeight)
+  if (x + maxX + 1 < 0 || y + maxY + 1 < 0 || x + minX - 1 > ScreenWidth ||
+      y + minY - 1 > ScreenHeight)
     return false;
   // Clamped first, so the conversions are exact and cannot overflow.
   const auto onScreen = [](double value, int32_t size) {
     return static_cast<int32_t>(std::clamp<double>(value, 0, size - 1));
   };
-  box.Left = onScreen(x + minX - 3, ScreenWidth);
-  box.Right = onScreen(x + maxX + 3, ScreenWidth);
-  box.Top = onScreen(y + minY - 3, ScreenHeight);
-  box.Bottom = onScreen(y + maxY + 3, ScreenHeight);
+  box.Left = onScreen(x + minX - 1, ScreenWidth);
+  box.Right = onScreen(x + maxX + 1, ScreenWidth);
+  box.Top = onScreen(y + minY - 1, ScreenHeight);
+  box.Bottom = onScreen(y + maxY + 1, ScreenHeight);
   return true;
 }
 
@@ -317,6 +321,44 @@ bool ValueAt(__int128 pivotValue, int64_t stepX, int64_t stepY, int64_t dx, int6
   if (value > Reach || value < -Reach) return false;
   out = static_cast<int64_t>(value);
   return true;
+}
+
+// Everything the row loop of a rotated draw needs, passed by value so that
+// it lives in registers: vector stores may alias anything in memory.
+struct RotatedRows {
+  const uint16_t* Origin;
+  int64_t Stride;
+  int32_t Top, Bottom, Left;
+  int64_t LastColumn;  // of the box, counted from Left
+  int64_t RowU, RowV;  // mapped values at the box's left column of the top row
+  int64_t UStepX, UStepY, VStepX, VStepY;
+  SpanBound SpanU, SpanV;
+  uint16_t Key;
+  int32_t Alpha;
+};
+
+template <bool Scaled, bool BlackKey>
+void AddRotatedRows(RotatedRows r, uint16_t* pixels) {
+  const uint16_t* end = pixels + TDXSurface::Width * TDXSurface::Height;
+  for (int32_t row = r.Top; row <= r.Bottom; ++row) {
+    int64_t first = 0, last = r.LastColumn;
+    r.SpanU.Narrow(first, last);
+    r.SpanV.Narrow(first, last);
+    if (first <= last) {
+      int64_t u = r.RowU + first * r.UStepX, v = r.RowV + first * r.VStepX;
+      uint16_t* to = pixels + row * TDXSurface::Width + r.Left + first;
+      AddRow<Scaled, BlackKey>(to, last - first + 1, end, r.Key, r.Alpha, r.Origin, [&] {
+        const int64_t at = (v >> MappingFractionBits) * r.Stride + (u >> MappingFractionBits);
+        u += r.UStepX;
+        v += r.VStepX;
+        return at;
+      });
+    }
+    r.RowU += r.UStepY;
+    r.RowV += r.VStepY;
+    r.SpanU.NextRow();
+    r.SpanV.NextRow();
+  }
 }
 
 }  // namespace
@@ -423,29 +465,11 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   spanU.Start(rowU, m.UStepX, m.UStepY, sample.ULow, sample.UHigh);
   spanV.Start(rowV, m.VStepX, m.VStepY, sample.VLow, sample.VHigh);
 
-  const uint16_t key = AdditiveKey(item);
-  const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
-  const int64_t lastColumn = box.Right - box.Left;
-  WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
-    for (int32_t row = box.Top; row <= box.Bottom; ++row) {
-      int64_t first = 0, last = lastColumn;
-      spanU.Narrow(first, last);
-      spanV.Narrow(first, last);
-      if (first <= last) {
-        int64_t u = rowU + first * m.UStepX, v = rowV + first * m.VStepX;
-        uint16_t* to = &dest.Pixels[row * TDXSurface::Width + box.Left + first];
-        AddRow<Scaled, BlackKey>(to, last - first + 1, end, key, alpha, source.Origin, [&] {
-          const int64_t at =
-              (v >> MappingFractionBits) * source.Stride + (u >> MappingFractionBits);
-          u += m.UStepX;
-          v += m.VStepX;
-          return at;
-        });
-      }
-      rowU += m.UStepY;
-      rowV += m.VStepY;
-      spanU.NextRow();
-      spanV.NextRow();
-    }
+  const RotatedRows rows = {
+      source.Origin, source.Stride, box.Top,           box.Bottom, box.Left, box.Right - box.Left,
+      rowU,          rowV,          m.UStepX,          m.UStepY,   m.VStepX, m.VStepY,
+      spanU,         spanV,         AdditiveKey(item), alpha};
+  WithAddVariant(alpha, rows.Key, [&]<bool Scaled, bool BlackKey>() {
+    AddRotatedRows<Scaled, BlackKey>(rows, dest.Pixels);
   });
 }
