@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the unit, soak and
+# end-to-end tests; the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; and each fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+jobs=$(nproc)
+
+echo "== build and run the tests"
 bash scripts/build.sh build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+bash scripts/build.sh build-sanitize -DTIVOLUX_SANITIZE=ON -DTIVOLUX_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'e2e|soak'
+
+echo "== fuzz each reader of outside files"
+CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTIVOLUX_FUZZ=ON
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
