@@ -23,7 +23,7 @@ TEST_F(PowerUpsTest, StartDrawsKindAndLengthAfterTheChanceAndCountsDownAtOnce) {
       RunPowerUps();
       ++frames;
     }
-    // The same seed, drawn by hand in the specified order.
+    // The same seed, drawn by hand: the chance, then the kind, then the length.
     SeedRandom(seed);
     for (int i = 1; i < frames; ++i) ASSERT_NE(Random(400), 0);
     ASSERT_EQ(Random(400), 0);
