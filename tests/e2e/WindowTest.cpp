@@ -163,35 +163,32 @@ class StoredPictures {
   TDXImageList list_;
 };
 
-// Share of the pattern's lit pixels that the screen shows at least as bright
-// (effects only ever add light over the menu) with its top-left at (left, top)
-// in picture pixels.
-double LitShare(const Shot& shot, const StoredPictures& pictures, int item, int pattern, int left,
-                int top) {
+// Share of the pattern's lit pixels, placed with its top-left at (left, top)
+// in picture pixels, whose screen colour passes `matches` (seen, expected).
+double MatchingShare(const Shot& shot, const StoredPictures& pictures, int item, int pattern,
+                     int left, int top, bool (*matches)(uint32_t, uint32_t, int)) {
   int lit = 0, matched = 0;
   for (int y = 0; y < pictures.Height(item); ++y)
     for (int x = 0; x < pictures.Width(item); ++x) {
       const uint32_t expected = pictures.Pixel(item, pattern, x, y);
       if (!IsLit(expected)) continue;
       ++lit;
-      matched += AtLeast(shot.At((left + x) * kScale, (top + y) * kScale), expected, 24);
+      matched += matches(shot.At((left + x) * kScale, (top + y) * kScale), expected, 24);
     }
   return lit ? static_cast<double>(matched) / lit : 0.0;
 }
 
-// Share of the pattern's lit pixels shown within a small tolerance of the
-// stored colour: high for a button drawn once, lower for a trembling one.
+// Shown at least as bright: effects only ever add light over the menu.
+double LitShare(const Shot& shot, const StoredPictures& pictures, int item, int pattern, int left,
+                int top) {
+  return MatchingShare(shot, pictures, item, pattern, left, top, AtLeast);
+}
+
+// Shown close to the stored colour: high for a button drawn once, lower for a
+// trembling one.
 double ExactShare(const Shot& shot, const StoredPictures& pictures, int item, int pattern, int left,
                   int top) {
-  int lit = 0, matched = 0;
-  for (int y = 0; y < pictures.Height(item); ++y)
-    for (int x = 0; x < pictures.Width(item); ++x) {
-      const uint32_t expected = pictures.Pixel(item, pattern, x, y);
-      if (!IsLit(expected)) continue;
-      ++lit;
-      matched += Near(shot.At((left + x) * kScale, (top + y) * kScale), expected, 24);
-    }
-  return lit ? static_cast<double>(matched) / lit : 0.0;
+  return MatchingShare(shot, pictures, item, pattern, left, top, Near);
 }
 
 // Of the pixels where pattern `shown` is lit and pattern `other` is dark, the
