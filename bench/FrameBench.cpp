@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/GameState.h"
@@ -20,6 +22,33 @@
 #include "platform/Forms.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "text/Text.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Counts heap allocations, so each benchmark can report them per frame.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -57,14 +86,19 @@ class BenchGame {
   std::unique_ptr<TForm1> form_;
 };
 
+long g_timedAllocations = 0;
+
 // Times one call for manual timing, so restoring the tables between frames is
 // not counted, and adds it to the running total.
+// Allocations inside the timed calls are counted too.
 template <typename Work>
 void TimeOne(benchmark::State& state, double& totalSeconds, Work work) {
   const auto start = std::chrono::steady_clock::now();
+  const long allocationsBefore = g_allocations.load(std::memory_order_relaxed);
   work();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_timedAllocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
   state.SetIterationTime(seconds);
   totalSeconds += seconds;
 }
@@ -73,6 +107,9 @@ void ReportShareOfFrame(benchmark::State& state, double totalSeconds) {
   if (state.iterations() == 0) return;
   const double perFrame = totalSeconds / static_cast<double>(state.iterations());
   state.counters["ns_per_frame"] = perFrame * 1e9;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_timedAllocations) / static_cast<double>(state.iterations());
+  g_timedAllocations = 0;
   char label[64];
   std::snprintf(label, sizeof label, "%.1f%% of a 60 Hz frame", perFrame * 60.0 * 100.0);
   state.SetLabel(label);
