@@ -108,8 +108,11 @@ void SdlBackend::WaitForEvent() {
   lastPresentNs_ = 0;
 }
 
+// The first initialisation shows the window full screen; later ones (a skin
+// change rebuilds the display) keep the mode the player chose with Alt+Enter.
 void SdlBackend::EnterFullScreen() {
-  if (!window_) return;
+  if (!window_ || shown_) return;
+  shown_ = true;
   SDL_ShowWindow(window_);
   if (!fullScreen_) ToggleFullScreen();
   SDL_RaiseWindow(window_);

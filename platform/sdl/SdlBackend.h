@@ -41,6 +41,7 @@ class SdlBackend : public PlatformBackend {
   SDL_Texture* texture_ = nullptr;
   bool vsync_ = false;  // the renderer waits for the vertical blank by itself
   bool fullScreen_ = false;
+  bool shown_ = false;
   bool quit_ = false;
   bool focused_ = true;
   SDL_Rect output_ = {0, 0, 640, 480};  // where the picture went at the last present
