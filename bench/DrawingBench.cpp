@@ -1,9 +1,12 @@
 // Benchmarks of the three drawing operations, and of the spark workload (2000
 // turned, scaled, dimmed Fire/Ice sprites a frame) drawn by our rotated draw
-// and by pixman from the same draw list, with their ratio printed at the end.
+// and by pixman from the same draw list; at the end the two are timed
+// alternately and their ratio printed.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -89,106 +92,120 @@ void BM_DrawPatternRotateAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPatternRotateAdd);
 
-void BM_SparkWorkloadOurs(benchmark::State& state) {
+void OurSparkFrame() {
   const TPictureCollectionItem& sparks = Images().Items[ItemFireIce];
   TDXSurface& screen = Screen();
-  const std::vector<Sprite>& list = DrawList();
-  for (auto _ : state) {
-    std::memset(screen.Pixels, 0, sizeof screen.Pixels);
-    for (const Sprite& s : list)
-      DrawPatternRotateAdd(sparks, screen, s.x, s.y, s.size, s.size, s.pattern, 0.5, 0.5, s.angle,
-                           s.alpha);
-    benchmark::ClobberMemory();
-  }
+  std::memset(screen.Pixels, 0, sizeof screen.Pixels);
+  for (const Sprite& s : DrawList())
+    DrawPatternRotateAdd(sparks, screen, s.x, s.y, s.size, s.size, s.pattern, 0.5, 0.5, s.angle,
+                         s.alpha);
+  benchmark::ClobberMemory();
+}
+
+void BM_SparkWorkloadOurs(benchmark::State& state) {
+  for (auto _ : state) OurSparkFrame();
 }
 BENCHMARK(BM_SparkWorkloadOurs)->Unit(benchmark::kMicrosecond);
 
 // pixman: each pattern as its own x8r8g8b8 image (outside it reads as
 // nothing), a solid mask per alpha, a transform per sprite mapping each
 // destination pixel back into the pattern, added onto the r5g6b5 screen.
-void BM_SparkWorkloadPixman(benchmark::State& state) {
-  const TPictureCollectionItem& sparks = Images().Items[ItemFireIce];
-  const int pw = sparks.EffectivePatternWidth(), ph = sparks.EffectivePatternHeight();
-  const int columns = sparks.DisplayWidth / pw;
-  std::vector<std::vector<uint32_t>> patternPixels(36);
-  std::vector<pixman_image_t*> patterns(36);
-  for (int p = 0; p < 36; ++p) {
-    patternPixels[p].resize(pw * ph);
-    for (int y = 0; y < ph; ++y)
-      for (int x = 0; x < pw; ++x)
-        patternPixels[p][y * pw + x] =
-            sparks.Picture.PixelAt((p % columns) * pw + x, (p / columns) * ph + y);
-    patterns[p] =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, pw, ph, patternPixels[p].data(), pw * 4);
-    pixman_image_set_filter(patterns[p], PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(patterns[p], PIXMAN_REPEAT_NONE);
+class PixmanSparks {
+ public:
+  PixmanSparks() {
+    const TPictureCollectionItem& sparks = Images().Items[ItemFireIce];
+    pw_ = sparks.EffectivePatternWidth(), ph_ = sparks.EffectivePatternHeight();
+    const int columns = sparks.DisplayWidth / pw_;
+    for (int p = 0; p < 36; ++p) {
+      pixels_[p].resize(pw_ * ph_);
+      for (int y = 0; y < ph_; ++y)
+        for (int x = 0; x < pw_; ++x)
+          pixels_[p][y * pw_ + x] =
+              sparks.Picture.PixelAt((p % columns) * pw_ + x, (p / columns) * ph_ + y);
+      patterns_[p] =
+          pixman_image_create_bits(PIXMAN_x8r8g8b8, pw_, ph_, pixels_[p].data(), pw_ * 4);
+      pixman_image_set_filter(patterns_[p], PIXMAN_FILTER_NEAREST, nullptr, 0);
+      pixman_image_set_repeat(patterns_[p], PIXMAN_REPEAT_NONE);
+    }
+    for (int a = 1; a < 256; ++a) {
+      const pixman_color_t colour = {0, 0, 0, static_cast<uint16_t>(a * 257)};
+      masks_[a] = pixman_image_create_solid_fill(&colour);
+    }
+    dest_ = pixman_image_create_bits(PIXMAN_r5g6b5, TDXSurface::Width, TDXSurface::Height,
+                                     reinterpret_cast<uint32_t*>(Screen().Pixels),
+                                     TDXSurface::Width * 2);
   }
-  std::vector<pixman_image_t*> masks(256);
-  for (int a = 1; a < 256; ++a) {
-    const pixman_color_t colour = {0, 0, 0, static_cast<uint16_t>(a * 257)};
-    masks[a] = pixman_image_create_solid_fill(&colour);
+  ~PixmanSparks() {
+    pixman_image_unref(dest_);
+    for (pixman_image_t* image : masks_)
+      if (image) pixman_image_unref(image);
+    for (pixman_image_t* image : patterns_) pixman_image_unref(image);
   }
-  TDXSurface& screen = Screen();
-  pixman_image_t* dest =
-      pixman_image_create_bits(PIXMAN_r5g6b5, TDXSurface::Width, TDXSurface::Height,
-                               reinterpret_cast<uint32_t*>(screen.Pixels), TDXSurface::Width * 2);
-  const std::vector<Sprite>& list = DrawList();
 
-  for (auto _ : state) {
-    std::memset(screen.Pixels, 0, sizeof screen.Pixels);
-    for (const Sprite& s : list) {
+  void Frame() {
+    std::memset(Screen().Pixels, 0, sizeof Screen().Pixels);
+    for (const Sprite& s : DrawList()) {
       const double turn = s.angle * (2 * M_PI / 256), c = std::cos(turn), n = std::sin(turn);
-      const double scaleX = double(pw) / s.size, scaleY = double(ph) / s.size;
+      const double scaleX = double(pw_) / s.size, scaleY = double(ph_) / s.size;
       // source = pivot + scale * turned-back (destination - (x, y))
       const double a = scaleX * c, b = scaleX * n, d = -scaleY * n, e = scaleY * c;
       pixman_transform_t t = {{
           {pixman_double_to_fixed(a), pixman_double_to_fixed(b),
-           pixman_double_to_fixed(pw / 2.0 - a * s.x - b * s.y)},
+           pixman_double_to_fixed(pw_ / 2.0 - a * s.x - b * s.y)},
           {pixman_double_to_fixed(d), pixman_double_to_fixed(e),
-           pixman_double_to_fixed(ph / 2.0 - d * s.x - e * s.y)},
+           pixman_double_to_fixed(ph_ / 2.0 - d * s.x - e * s.y)},
           {0, 0, pixman_fixed_1},
       }};
-      pixman_image_set_transform(patterns[s.pattern], &t);
+      pixman_image_set_transform(patterns_[s.pattern], &t);
       const int reach =
           static_cast<int>(std::ceil(s.size * 0.5 * (std::fabs(c) + std::fabs(n)))) + 1;
       const int left = s.x - reach, top = s.y - reach;
-      pixman_image_composite32(PIXMAN_OP_ADD, patterns[s.pattern], masks[s.alpha], dest, left, top,
-                               0, 0, left, top, 2 * reach, 2 * reach);
+      pixman_image_composite32(PIXMAN_OP_ADD, patterns_[s.pattern], masks_[s.alpha], dest_, left,
+                               top, 0, 0, left, top, 2 * reach, 2 * reach);
     }
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(dest);
-  for (pixman_image_t* image : masks)
-    if (image) pixman_image_unref(image);
-  for (pixman_image_t* image : patterns) pixman_image_unref(image);
+
+ private:
+  int pw_ = 0, ph_ = 0;
+  std::vector<uint32_t> pixels_[36];
+  pixman_image_t* patterns_[36] = {};
+  pixman_image_t* masks_[256] = {};
+  pixman_image_t* dest_ = nullptr;
+};
+
+void BM_SparkWorkloadPixman(benchmark::State& state) {
+  PixmanSparks pixman;
+  for (auto _ : state) pixman.Frame();
 }
 BENCHMARK(BM_SparkWorkloadPixman)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, keeping the two spark workload times.
-class SparkRatioReporter : public benchmark::ConsoleReporter {
- public:
-  double Ours = 0, Pixman = 0;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.function_name;
-      if (name == "BM_SparkWorkloadOurs") Ours = run.GetAdjustedRealTime();
-      if (name == "BM_SparkWorkloadPixman") Pixman = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The two spark frames alternately, so that both see the same load on a
+// shared machine; the best frame of each counts.
+void CompareSparkWorkloads() {
+  using Clock = std::chrono::steady_clock;
+  PixmanSparks pixman;
+  double ours = 1e300, theirs = 1e300;
+  for (int round = 0; round < 60; ++round) {
+    const auto start = Clock::now();
+    OurSparkFrame();
+    const auto middle = Clock::now();
+    pixman.Frame();
+    const auto end = Clock::now();
+    ours = std::min(ours, std::chrono::duration<double, std::micro>(middle - start).count());
+    theirs = std::min(theirs, std::chrono::duration<double, std::micro>(end - middle).count());
   }
-};
+  std::printf("spark workload: ours %.1f us/frame, pixman %.1f us/frame, ratio %.2f\n", ours,
+              theirs, theirs / ours);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SparkRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.Ours > 0 && reporter.Pixman > 0)
-    std::printf("spark workload: ours %.1f us/frame, pixman %.1f us/frame, ratio %.2f\n",
-                reporter.Ours, reporter.Pixman, reporter.Pixman / reporter.Ours);
+  benchmark::RunSpecifiedBenchmarks();
+  CompareSparkWorkloads();
   benchmark::Shutdown();
   return 0;
 }
