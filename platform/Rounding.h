@@ -5,12 +5,17 @@
 #include <cmath>
 #include <cstdint>
 
+// Adding and taking away 1.5 * 2^(mantissa bits - 1) leaves no fraction bits,
+// so the hardware's round-to-nearest-even does the rounding; this is exact for
+// every value in the int32 range and much cheaper than nearbyint, which saves
+// and restores the floating-point environment on every call.
 inline int32_t RoundToInt(double value) {
   if (!(value > -2147483648.5 && value < 2147483647.5)) {  // out of range, or NaN
     if (std::isnan(value)) return 0;
     return value > 0 ? INT32_MAX : INT32_MIN;
   }
-  return static_cast<int32_t>(std::nearbyint(value));
+  constexpr double Shift = 6755399441055744.0;  // 1.5 * 2^52
+  return static_cast<int32_t>((value + Shift) - Shift);
 }
 
 inline int32_t RoundToInt(long double value) {
@@ -18,5 +23,6 @@ inline int32_t RoundToInt(long double value) {
     if (std::isnan(value)) return 0;
     return value > 0 ? INT32_MAX : INT32_MIN;
   }
-  return static_cast<int32_t>(std::nearbyint(value));
+  constexpr long double Shift = 13835058055282163712.0L;  // 1.5 * 2^63
+  return static_cast<int32_t>((value + Shift) - Shift);
 }

@@ -37,4 +37,16 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbourAndHugeValuesSaturate) {
   }
 }
 
+TEST(RoundingTest, AgreesWithNearbyintOverASweepOfFractions) {
+  for (int64_t i = -4000; i <= 4000; ++i) {
+    const double value = static_cast<double>(i) / 8 + (i % 3) * 1e-9;
+    ASSERT_EQ(RoundToInt(value), static_cast<int32_t>(std::nearbyint(value))) << value;
+    const long double extended = static_cast<long double>(i) / 8 + (i % 3) * 1e-12L;
+    ASSERT_EQ(RoundToInt(extended), static_cast<int32_t>(std::nearbyint(extended))) << value;
+  }
+  // A fraction only extended precision can hold still decides the rounding.
+  EXPECT_EQ(RoundToInt(10.5L + 1e-15L), 11);
+  EXPECT_EQ(RoundToInt(10.5L), 10);
+}
+
 }  // namespace
