@@ -5,13 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "app/GameState.h"
@@ -21,34 +19,8 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/support/AllocationCounter.h"
 #include "text/Text.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counts heap allocations, so each benchmark can report them per frame.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -94,11 +66,11 @@ long g_timedAllocations = 0;
 template <typename Work>
 void TimeOne(benchmark::State& state, double& totalSeconds, Work work) {
   const auto start = std::chrono::steady_clock::now();
-  const long allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+  const long allocationsBefore = AllocationCount();
   work();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  g_timedAllocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+  g_timedAllocations += AllocationCount() - allocationsBefore;
   state.SetIterationTime(seconds);
   totalSeconds += seconds;
 }

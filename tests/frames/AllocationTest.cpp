@@ -2,53 +2,19 @@
 // the scroller, and a match with a power-up running.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/GameState.h"
 #include "effects/Effects.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/HeadlessGame.h"
 #include "text/GreetingsKey.h"
 #include "text/Text.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-// The replaced operators pair malloc with free; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
 
 long CountAllocations(HeadlessGame& game, int frames) {
-  g_allocations = 0;
-  g_counting = true;
+  const long before = AllocationCount();
   game.Frames(frames);
-  g_counting = false;
-  return g_allocations.load();
+  return AllocationCount() - before;
 }
 
 std::string Scrambled(const std::string& text) {
