@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/Effects.h"
 #include "resources/Resources.h"
 #include "tests/menu/MenuTest.h"
 
@@ -285,6 +286,38 @@ TEST_F(MenuTest, StartRedrawsOnlyASlowBallVelocity) {
         EXPECT_EQ(Game.BallVY, c.vy);
       else
         EXPECT_TRUE(IsServeVelocity(Game.BallVY)) << Game.BallVY << " from " << c.vy;
+    }
+  }
+}
+
+// The draws of a click on Start, replayed on the same seed: the click's spark
+// burst, the hovered button's three angles, then the velocity redraws.
+TEST_F(MenuTest, StartDrawsItsVelocitiesAfterTheBurstAndTheHoveredAngles) {
+  struct Case {
+    double vx, vy;
+  };
+  const Case cases[] = {{1.5, 0.0}, {2.5, -0.5}, {-1.0, 3.0}};
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    for (const Case& c : cases) {
+      ResetGameState();
+      SeedRandom(seed);
+      SpawnSparks(320, 50 - 15, 6);
+      for (int copy = 0; copy < 3; ++copy) Random(11);
+      double vx = c.vx, vy = c.vy;
+      while (std::fabs(vx) < 2) vx = (Random(61) - 30) / 10.0;
+      while (std::fabs(vy) < 2) vy = (Random(61) - 30) / 10.0;
+      const uint64_t stateAfter = Game.Rng.State;
+
+      ResetGameState();
+      SeedRandom(seed);
+      Game.FrameStep = 1.0;
+      Game.BallVX = c.vx;
+      Game.BallVY = c.vy;
+      ClickAt(320, 50);
+      ASSERT_EQ(Game.MenuActive, 0);
+      EXPECT_EQ(Game.BallVX, vx) << "seed " << seed << " from " << c.vx;
+      EXPECT_EQ(Game.BallVY, vy) << "seed " << seed << " from " << c.vy;
+      EXPECT_EQ(Game.Rng.State, stateAfter) << "seed " << seed << ": number of draws";
     }
   }
 }

@@ -1,7 +1,9 @@
 // What the menu draws, read back from the back buffer: which pattern each
 // button shows, the hovered button's three dim copies, the slider and the
 // cursor. Solid test pictures make every pattern and item tell itself apart.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -124,6 +126,35 @@ TEST_F(MenuPictureTest, HoveredButtonIsThreeCopiesAtAThirdOfFullIntensity) {
   Step(false);
   EXPECT_EQ(Red(At(StartCentre.x, StartCentre.y)), 3 * oneCopy);
   EXPECT_EQ(Red(At(QuitCentre.x, QuitCentre.y)), 31);
+}
+
+TEST_F(MenuPictureTest, HoveredCopiesTurnByFreshAnglesFromMinusFiveToFive) {
+  FillMenu([](int32_t) { return 0x500000u; });  // red 10: three copies stay unsaturated
+  int32_t widest = 0;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    SeedRandom(seed);
+    const RandomGenerator before = Game.Rng;
+    auto expected = std::make_unique<TDXSurface>();
+    for (int copy = 0; copy < 3; ++copy) {
+      const int32_t angle = Random(11) - 5;
+      widest = std::max(widest, std::abs(angle));
+      DrawPatternRotateAdd(G().Images().Items[ItemMenu], *expected, 320, 50, 180, 50, 0, 0.5, 0.5,
+                           angle, 85);
+    }
+    DrawPatternRotateAdd(G().Images().Items[ItemCursor], *expected, 250, 60, 12, 21, 0, 0.0, 0.0, 0,
+                         255);
+    const uint64_t stateAfter = Game.Rng.State;
+    Game.Rng = before;
+
+    MoveTo(250, 60);  // on Start; no click, so no spark burst draws
+    Step(false);
+    EXPECT_EQ(Game.Rng.State, stateAfter) << "seed " << seed << ": three draws and no more";
+    // The Start button with its swing room, clear of every other button.
+    for (int32_t y = 0; y < 120; ++y)
+      for (int32_t x = 200; x < 440; ++x)
+        ASSERT_EQ(At(x, y), expected->At(x, y)) << "seed " << seed << " at " << x << ", " << y;
+  }
+  EXPECT_EQ(widest, 5);
 }
 
 TEST_F(MenuPictureTest, CursorTipIsAtTheMousePosition) {

@@ -95,6 +95,33 @@ TEST_F(TextDrawingTest, ScrollerWindowStartsAtTheFirstCharacter) {
                                                   {GlyphIndex('y'), 50, 180, 50}})));
 }
 
+TEST_F(TextDrawingTest, ScrollerWindowCoversTheScreenToItsRightEdge) {
+  struct Case {
+    double scrollerX;
+    int32_t firstShown, lastShown;  // characters with some light on the screen
+  };
+  const Case cases[] = {
+      {-110.0, 6, 37},   // the 33rd character of the window, at 630, is still seen
+      {-100.0, 6, 36},   // at 0 and at 640 a character has no light
+      {-700.0, 36, 40},  // the window ends with the text
+  };
+  Game.ScrollText = std::string(40, 'w');
+  Game.FrameStep = 0.0;
+  for (const Case& c : cases) {
+    G().Screen().Fill(0);
+    Game.ScrollerX = c.scrollerX;
+    DrawScroller();
+    auto expected = std::make_unique<TDXSurface>();
+    for (int32_t i = c.firstShown; i <= c.lastShown; ++i) {
+      const int32_t x = 20 * i + static_cast<int32_t>(c.scrollerX);
+      const int32_t alpha = x < 255 ? x : x <= 385 ? 255 : 640 - x;
+      DrawPatternAdd(G().Images().Items[ItemFont], *expected, TRect{x, 180, x + 20, 200},
+                     GlyphIndex('w'), alpha);
+    }
+    EXPECT_TRUE(SameScreen(G().Screen(), *expected)) << "ScrollerX " << c.scrollerX;
+  }
+}
+
 TEST_F(TextDrawingTest, ScrollerDrawsNothingWhileTheMenuIsHidden) {
   Game.ScrollText = "www";
   Game.ScrollerX = 300.0;
