@@ -10,7 +10,6 @@ namespace {
 
 class ScoreboardTest : public GameTest {
  protected:
-  // The generator's state after `count` draws of Random(11) from `seed`.
   // Lit pixels of the back buffer inside [left, right) x [top, bottom).
   int LitPixels(int left, int top, int right, int bottom) {
     int count = 0;
@@ -20,6 +19,7 @@ class ScoreboardTest : public GameTest {
   }
   int LitPixelsOnScreen() { return LitPixels(0, 0, 640, 480); }
 
+  // The generator's state after `count` draws of Random(11) from `seed`.
   static uint64_t StateAfterTilts(uint64_t seed, int count) {
     SeedRandom(seed);
     for (int i = 0; i < count; ++i) Random(11);

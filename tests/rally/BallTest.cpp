@@ -68,11 +68,16 @@ TEST_F(RallyTest, GoalsScoreResetTheRallyAndServe) {
         EXPECT_GE(std::fabs(v), c.low) << c.x;
         EXPECT_LE(std::fabs(v), c.high) << c.x;
       }
-      int overDigit = 0;
-      for (const SparkRecord& spark : Game.Sparks)
-        overDigit +=
-            spark.Active && spark.Kind == 4 && spark.X >= c.sparkX && spark.X < c.sparkX + 10;
+      // The burst is thrown before the reset: it spreads over the right
+      // paddle's height of 60 at the goal, not the 40 it is reset to.
+      int overDigit = 0, belowResetHeight = 0;
+      for (const SparkRecord& spark : Game.Sparks) {
+        if (!spark.Active || spark.Kind != 4) continue;
+        overDigit += spark.X >= c.sparkX && spark.X < c.sparkX + 10 && spark.Y >= 5 && spark.Y < 65;
+        belowResetHeight += spark.Y >= 45;
+      }
       EXPECT_EQ(overDigit, 80) << c.x;
+      EXPECT_GT(belowResetHeight, 0) << c.x;
     }
   }
 }
