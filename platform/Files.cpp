@@ -181,7 +181,7 @@ bool TTextReader::Refill() {
 std::string TTextReader::ReadLine() {
   std::string line;
   for (;;) {
-    if (position_ >= buffer_.size() && !Refill()) break;
+    if (position_ >= buffer_.size() && !Refill()) return line;  // no line feed: no line end
     size_t end = buffer_.find('\n', position_);
     if (end != std::string::npos) {
       line.append(buffer_, position_, end - position_);

@@ -44,6 +44,9 @@ TEST_F(FilesTest, LinesEndAtLineFeedOrCarriageReturnLineFeed) {
   // A lone carriage return inside a line is part of the line.
   WriteTextFile(folder_ + "b.txt", "a\rb\r\n");
   EXPECT_EQ(ReadLines(folder_ + "b.txt", 1), (std::vector<std::string>{"a\rb"}));
+  // So is one that ends the file: only a line feed ends a line.
+  WriteTextFile(folder_ + "c.txt", "title\r\ndescription\r");
+  EXPECT_EQ(ReadLines(folder_ + "c.txt", 2), (std::vector<std::string>{"title", "description\r"}));
 }
 
 TEST_F(FilesTest, LinesHaveNoLengthLimit) {
