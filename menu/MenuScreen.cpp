@@ -1,6 +1,6 @@
 // The menu step: cursor position, click detection with its repeat delay, the
 // six picture buttons with their hover regions and actions, and the cursor.
-#include <cmath>
+#include <cstdint>
 
 #include "app/GameState.h"
 #include "app/Unit1.h"
@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Forms.h"
 #include "platform/ImageList.h"
+#include "rally/Rally.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
 
@@ -50,12 +51,6 @@ int32_t SkinSlot() {
   return SlotSkin;
 }
 
-// Draws a fresh |BallVX| or |BallVY| of at least 2 from -3.0, -2.9, ..., 3.0,
-// keeping a velocity that is already fast enough.
-void RedrawSlowVelocity(double& velocity) {
-  while (std::fabs(velocity) < 2) velocity = (Random(61) - 30) / 10.0;
-}
-
 void StartMatch() {
   Game.MenuActive = 0;
   Game.Player1Computer = Game.MenuPlayer1Computer;
@@ -71,8 +66,9 @@ void StartMatch() {
   Game.Score1 = 0;
   Game.Score2 = 0;
   SendLettersAway();
-  RedrawSlowVelocity(Game.BallVX);
-  RedrawSlowVelocity(Game.BallVY);
+  // A component below 2 is drawn anew from -3.0, -2.9, ..., 3.0; a faster one
+  // from the demonstration game is kept.
+  RollServeVelocity(30, 2);
   Game.ServeDelay = 80.0;
 }
 
