@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 #include "app/GameState.h"
 
