@@ -7,7 +7,8 @@
 void MenuStep();
 
 // The Menu strip pattern a button slot shows in the current language: six
-// patterns per language. A language without its set gives -1 (draws nothing).
+// patterns per language. A language without its set gives a pattern outside
+// the strip, which draws nothing; one beyond the int32 range or below 0 gives -1.
 int32_t ButtonPattern(int32_t slot);
 
 // The slider: bar and handle drawn from ComputerSkill, then a click on the bar
