@@ -1,5 +1,5 @@
 // Start-up: what the form's creation leaves for the first frame, the credit
-// letters by language and the first draw of the random generator.
+// letters by language and the serve as its only random draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,19 +106,23 @@ TEST(StartupTest, CreditLettersFollowTheLanguageRead) {
   }
 }
 
-TEST(StartupTest, TheServeIsTheFirstDrawAfterSeeding) {
+// Nothing else in start-up draws: the generator stands where the serve left it.
+TEST(StartupTest, TheServeIsTheOnlyDrawOfStartUp) {
   for (uint64_t seed : {1ull, 7ull, 123456789ull}) {
     double vx = 0.0, vy = 0.0;
+    uint64_t state = 0;
     {
       HeadlessGame game("", seed);
       vx = Game.BallVX;
       vy = Game.BallVY;
+      state = Game.Rng.State;
     }
     ResetGameState();
     SeedRandom(seed);
     RollServeVelocity(Game.ServeSpeedRange, 3);
     EXPECT_EQ(vx, Game.BallVX) << seed;
     EXPECT_EQ(vy, Game.BallVY) << seed;
+    EXPECT_EQ(state, Game.Rng.State) << seed;
   }
 }
 
