@@ -195,6 +195,16 @@ std::string TTextReader::ReadLine() {
   return line;
 }
 
+// The replacement keeps the old file's permissions; a new file gets the usual
+// read-write permissions less the process's umask.
+static mode_t ModeForReplacement(const std::string& target) {
+  struct stat info;
+  if (stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePathCase(path);
   std::string temporary = target + ".tmp-XXXXXX";
@@ -203,7 +213,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   try {
     WriteAll(fd, bytes);
     if (fsync(fd) != 0) RaiseLastInOutError();
-    fchmod(fd, 0644);
+    fchmod(fd, ModeForReplacement(target));
     int closed = close(fd);
     fd = -1;
     if (closed != 0) RaiseLastInOutError();

@@ -1,6 +1,7 @@
 // Files beside the executable: text lines, case-insensitive names and the
 // atomic replacement that keeps the old file when a write fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -93,6 +94,22 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileWhateverItsCase) {
   EXPECT_EQ(ReadWholeFile(folder_ + "tivolux.ini"), "new\r\n");
   WriteFileAtomically(folder_ + "fresh.ini", "");
   EXPECT_EQ(ReadWholeFile(folder_ + "fresh.ini"), "");
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsTheOldPermissionsAndGivesANewFileTheUsualOnes) {
+  const std::string kept = folder_ + "tivolux.ini";
+  WriteTextFile(kept, "old");
+  chmod(kept.c_str(), 0600);
+  WriteFileAtomically(kept, "new");
+  struct stat info;
+  ASSERT_EQ(stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  const mode_t mask = umask(022);
+  WriteFileAtomically(folder_ + "fresh.ini", "x");
+  umask(mask);
+  ASSERT_EQ(stat((folder_ + "fresh.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
 TEST(AtomicWrite, FullDiskLeavesThePreviousFile) {
