@@ -28,26 +28,21 @@ struct PatternPixels {
   TRect Lit;  // the box within the pattern that additive draws need to visit
 };
 
-// The pattern grid comes from the display copy itself, so a picture changed
-// after the copy was built can never make a draw read outside it.
+// The pattern grid is the one fixed when the display copy was built, so a
+// picture changed later can never make a draw read outside the copy.
 bool FindPattern(const TPictureCollectionItem& item, int32_t pattern, PatternPixels& out) {
-  if (!item.HasDisplayCopy || pattern < 0) return false;
-  const int32_t width = item.DisplayWidth, height = item.DisplayHeight;
-  if (width <= 0 || height <= 0 ||
-      item.DisplayPixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+  if (!item.HasDisplayCopy || pattern < 0 ||
+      static_cast<size_t>(pattern) >= item.DisplayPatterns.size())
     return false;
-  const int32_t patternWidth = item.PatternWidth > 0 ? item.PatternWidth : width;
-  const int32_t patternHeight = item.PatternHeight > 0 ? item.PatternHeight : height;
-  const int32_t columns = width / patternWidth, rows = height / patternHeight;
-  if (pattern >= columns * rows) return false;
-  const int32_t left = (pattern % columns) * patternWidth;
-  const int32_t top = (pattern / columns) * patternHeight;
-  out.Origin = item.DisplayPixels.data() + static_cast<size_t>(top) * width + left;
-  out.Stride = width;
-  out.Width = patternWidth;
-  out.Height = patternHeight;
-  const bool haveBounds = item.DisplayLitBounds.size() == static_cast<size_t>(columns) * rows;
-  out.Lit = haveBounds ? item.DisplayLitBounds[pattern] : TRect{0, 0, patternWidth, patternHeight};
+  if (item.DisplayPixels.size() !=
+      static_cast<size_t>(item.DisplayWidth) * static_cast<size_t>(item.DisplayHeight))
+    return false;
+  const TPatternBox& box = item.DisplayPatterns[pattern];
+  out.Origin = item.DisplayPixels.data() + box.Offset;
+  out.Stride = item.DisplayWidth;
+  out.Width = item.DisplayPatternWidth;
+  out.Height = item.DisplayPatternHeight;
+  out.Lit = box.Lit;
   return true;
 }
 

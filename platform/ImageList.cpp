@@ -6,30 +6,29 @@
 
 namespace {
 
-// The lit box of every pattern of the item's display copy.
-std::vector<TRect> LitBounds(const TPictureCollectionItem& item) {
-  std::vector<TRect> bounds;
-  const int32_t patternWidth = item.PatternWidth > 0 ? item.PatternWidth : item.DisplayWidth;
-  const int32_t patternHeight = item.PatternHeight > 0 ? item.PatternHeight : item.DisplayHeight;
+// Every pattern of the item's display copy with its lit box.
+std::vector<TPatternBox> PatternBoxes(const TPictureCollectionItem& item) {
+  const int32_t patternWidth = item.DisplayPatternWidth, patternHeight = item.DisplayPatternHeight;
   const int32_t columns = item.DisplayWidth / patternWidth,
                 rows = item.DisplayHeight / patternHeight;
-  bounds.resize(static_cast<size_t>(columns) * rows);
+  std::vector<TPatternBox> patterns(static_cast<size_t>(columns) * rows);
   for (int32_t pattern = 0; pattern < columns * rows; ++pattern) {
     const int32_t left = (pattern % columns) * patternWidth;
     const int32_t top = (pattern / columns) * patternHeight;
-    TRect box{patternWidth, patternHeight, 0, 0};
+    TPatternBox& box = patterns[pattern];
+    box.Offset = static_cast<size_t>(top) * item.DisplayWidth + left;
+    box.Lit = {patternWidth, patternHeight, 0, 0};
     for (int32_t y = 0; y < patternHeight; ++y) {
       const uint16_t* row =
-          &item.DisplayPixels[static_cast<size_t>(top + y) * item.DisplayWidth + left];
+          &item.DisplayPixels[box.Offset + static_cast<size_t>(y) * item.DisplayWidth];
       for (int32_t x = 0; x < patternWidth; ++x) {
         if (row[x] == 0 || (item.Transparent && row[x] == item.DisplayTransparent)) continue;
-        box.Left = std::min(box.Left, x), box.Right = std::max(box.Right, x + 1);
-        box.Top = std::min(box.Top, y), box.Bottom = std::max(box.Bottom, y + 1);
+        box.Lit.Left = std::min(box.Lit.Left, x), box.Lit.Right = std::max(box.Lit.Right, x + 1);
+        box.Lit.Top = std::min(box.Lit.Top, y), box.Lit.Bottom = std::max(box.Lit.Bottom, y + 1);
       }
     }
-    bounds[pattern] = box;
   }
-  return bounds;
+  return patterns;
 }
 
 }  // namespace
@@ -53,23 +52,26 @@ void TPictureCollectionItem::BuildDisplayCopy() {
   if (Picture.Empty()) return;
   DisplayWidth = Picture.Width;
   DisplayHeight = Picture.Height;
-  DisplayPixels.resize(static_cast<size_t>(DisplayWidth) * DisplayHeight);
+  const size_t count = static_cast<size_t>(DisplayWidth) * DisplayHeight;
+  DisplayPixels.resize(count);
   const uint8_t* source = Picture.Pixels.data();
-  for (uint16_t& pixel : DisplayPixels) {
-    pixel = ToRgb565((uint32_t{source[0]} << 16) | (uint32_t{source[1]} << 8) | source[2]);
-    source += 3;
-  }
+  for (size_t i = 0; i < count; ++i, source += 3)
+    DisplayPixels[i] =
+        ToRgb565((uint32_t{source[0]} << 16) | (uint32_t{source[1]} << 8) | source[2]);
   DisplayTransparent = ToRgb565(TransparentColor);
+  DisplayPatternWidth = PatternWidth > 0 ? PatternWidth : DisplayWidth;
+  DisplayPatternHeight = PatternHeight > 0 ? PatternHeight : DisplayHeight;
   HasDisplayCopy = true;
-  DisplayLitBounds = LitBounds(*this);
+  DisplayPatterns = PatternBoxes(*this);
 }
 
 void TPictureCollectionItem::DropDisplayCopy() {
   DisplayPixels.clear();
   DisplayPixels.shrink_to_fit();
-  DisplayLitBounds.clear();
-  DisplayLitBounds.shrink_to_fit();
+  DisplayPatterns.clear();
+  DisplayPatterns.shrink_to_fit();
   DisplayWidth = DisplayHeight = 0;
+  DisplayPatternWidth = DisplayPatternHeight = 0;
   HasDisplayCopy = false;
 }
 

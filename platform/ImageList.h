@@ -16,6 +16,14 @@ struct TRect {
   int32_t Bottom = 0;
 };
 
+// One pattern of a display copy: where its top-left pixel lies, and the
+// smallest box (relative to the pattern) holding every pixel an additive draw
+// adds, i.e. neither transparent nor black; Right <= Left when it adds nothing.
+struct TPatternBox {
+  size_t Offset = 0;
+  TRect Lit;
+};
+
 class TPictureCollectionItem {
  public:
   std::string Name;
@@ -32,10 +40,10 @@ class TPictureCollectionItem {
   int32_t DisplayHeight = 0;
   uint16_t DisplayTransparent = 0;
   bool HasDisplayCopy = false;
-  // Per pattern of the display copy, the smallest box (relative to the
-  // pattern) holding every pixel an additive draw adds, i.e. neither
-  // transparent nor black; Right <= Left when the pattern adds nothing.
-  std::vector<TRect> DisplayLitBounds;
+  // The pattern grid of the display copy, fixed when the copy is built.
+  int32_t DisplayPatternWidth = 0;
+  int32_t DisplayPatternHeight = 0;
+  std::vector<TPatternBox> DisplayPatterns;
 
   int32_t EffectivePatternWidth() const;
   int32_t EffectivePatternHeight() const;

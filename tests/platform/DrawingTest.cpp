@@ -66,6 +66,22 @@ TEST(DrawPatternTest, PicksPatternsRowByRowIgnoringRemainders) {
   }
 }
 
+// Pattern settings or a picture changed after the display copy was built
+// take effect only with the next copy; until then draws use the built grid.
+TEST(DrawPatternTest, KeepsThePatternGridOfTheDisplayCopy) {
+  auto item = MakeItem(6, 2, DistinctPixels(12), 3, 0);  // two 3 x 2 patterns
+  auto expected = MakeSurface();
+  DrawPattern(item, *expected, 10, 10, 1);
+  ASSERT_NE(FirstDifference(*expected, *MakeSurface()), -1);
+  item.PatternWidth = 1;
+  item.Picture.SetSize(1, 1);
+  auto surface = MakeSurface();
+  DrawPattern(item, *surface, 10, 10, 1);
+  DrawPattern(item, *surface, 20, 10, 2);
+  DrawPatternRotateAdd(item, *surface, 30, 10, 3, 2, 5, 0, 0, 0, 255);
+  EXPECT_EQ(FirstDifference(*surface, *expected), -1);
+}
+
 TEST(DrawPatternTest, ClipsAtEveryEdgeAndOffScreen) {
   const auto item = MakeItem(4, 3, DistinctPixels(12));
   const struct {
