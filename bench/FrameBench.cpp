@@ -36,6 +36,7 @@ class BenchGame {
     folder_ = pattern + "/";
     SetExeFolder(folder_);
     ResetGameState();
+    backend_.CaptureFrames = false;  // the frame routine alone, without the copy a present makes
     SetPlatformBackend(&backend_);
     SetStartupSeed(7);
     form_ = std::make_unique<TForm1>();
@@ -59,6 +60,9 @@ class BenchGame {
 };
 
 long g_timedAllocations = 0;
+// The fastest single frame: on a shared machine the mean swings with the
+// neighbours' load, the fastest frame shows what the code costs.
+double g_fastestSeconds = 1e9;
 
 // Times one call for manual timing, so restoring the tables between frames is
 // not counted, and adds it to the running total.
@@ -71,6 +75,7 @@ void TimeOne(benchmark::State& state, double& totalSeconds, Work work) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   g_timedAllocations += AllocationCount() - allocationsBefore;
+  g_fastestSeconds = std::min(g_fastestSeconds, seconds);
   state.SetIterationTime(seconds);
   totalSeconds += seconds;
 }
@@ -82,8 +87,11 @@ void ReportShareOfFrame(benchmark::State& state, double totalSeconds) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_timedAllocations) / static_cast<double>(state.iterations());
   g_timedAllocations = 0;
+  state.counters["fastest_ns"] = g_fastestSeconds * 1e9;
   char label[64];
-  std::snprintf(label, sizeof label, "%.1f%% of a 60 Hz frame", perFrame * 60.0 * 100.0);
+  std::snprintf(label, sizeof label, "%.1f%% of a 60 Hz frame (fastest %.1f%%)",
+                perFrame * 60.0 * 100.0, g_fastestSeconds * 60.0 * 100.0);
+  g_fastestSeconds = 1e9;
   state.SetLabel(label);
 }
 
@@ -112,9 +120,19 @@ void BM_FrameMenuDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMenuDemo)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Every letter slot in use, each resting at its place in the text: the lines
+// that fall on the screen (about 24 of 31 letters) are all drawn.
+void FillLettersAtRest() {
+  SpawnLetters(std::string(LetterCount, 'w'), 0, 0, 1000000);
+  for (LetterRecord& letter : Game.Letters) {
+    letter.X = letter.TargetX;
+    letter.Y = letter.TargetY;
+  }
+}
+
 void BM_FrameWorstCase(benchmark::State& state) {
   BenchGame game;
-  SpawnLetters(std::string(LetterCount, 'w'), 0, 0, 1000000);
+  FillLettersAtRest();
   Game.ScrollText = std::string(4000, 'g');
   if (!FillSparksWithMixedAges(game)) {
     state.SkipWithError("spark table not full");

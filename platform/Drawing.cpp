@@ -163,6 +163,24 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
   for (; count > 0; --count, ++to) AddPixel<Scaled, BlackKey>(*to, source[index()], key, alpha);
 }
 
+// AddRow for source pixels that lie side by side (an unstretched draw): full
+// vector steps load eight of them at once.
+template <bool Scaled, bool BlackKey>
+TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t* end, uint16_t key,
+                                     int32_t alpha, const uint16_t* source) {
+#if defined(__SSE2__)
+  const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+  const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
+  for (; count >= 8; count -= 8, to += 8, source += 8) {
+    auto* lanes = reinterpret_cast<__m128i*>(to);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
+  }
+#endif
+  int64_t next = 0;
+  AddRow<Scaled, BlackKey>(to, count, end, key, alpha, source, [&] { return next++; });
+}
+
 // Calls body.template operator()<Scaled, BlackKey>() with the loop variant
 // for this alpha and key; alpha is known to be positive.
 template <typename Body>
@@ -381,6 +399,10 @@ void DrawPattern(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x
 void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const TRect& rect,
                     int32_t pattern, int32_t alpha) {
   if (alpha <= 0) return;
+  // Wholly off the screen (letters waiting below it, for one): nothing to do.
+  if (rect.Right <= 0 || rect.Bottom <= 0 || rect.Left >= TDXSurface::Width ||
+      rect.Top >= TDXSurface::Height)
+    return;
   const int64_t width = int64_t{rect.Right} - rect.Left;
   const int64_t height = int64_t{rect.Bottom} - rect.Top;
   if (width <= 0 || height <= 0) return;
@@ -402,6 +424,20 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
   const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(litBottom, TDXSurface::Height));
   if (left >= right || top >= bottom) return;
 
+  const uint16_t key = AdditiveKey(item);
+  const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
+  if (width == source.Width && height == source.Height) {  // copied 1:1, like every glyph
+    WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
+      for (int32_t row = top; row < bottom; ++row) {
+        const uint16_t* from =
+            source.Origin + (row - int64_t{rect.Top}) * source.Stride + (left - int64_t{rect.Left});
+        AddContiguousRow<Scaled, BlackKey>(&dest.Pixels[row * TDXSurface::Width + left],
+                                           right - left, end, key, alpha, from);
+      }
+    });
+    return;
+  }
+
   // Source column of each visible destination column: offset * pattern / rect.
   int32_t sourceColumn[TDXSurface::Width + 8];  // 8 more for the row's last vector step
   {
@@ -419,8 +455,6 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
     }
     std::fill_n(&sourceColumn[right], 8, 0);
   }
-  const uint16_t key = AdditiveKey(item);
-  const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
   WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
     for (int32_t row = top; row < bottom; ++row) {
       const int64_t sourceRow = (row - int64_t{rect.Top}) * source.Height / height;

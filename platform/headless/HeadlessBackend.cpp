@@ -5,7 +5,7 @@
 #include <cstring>
 
 void HeadlessBackend::Present(const uint16_t* pixels) {
-  LastFrame.assign(pixels, pixels + 640 * 480);
+  if (CaptureFrames) LastFrame.assign(pixels, pixels + 640 * 480);
   ++PresentCount;
 }
 

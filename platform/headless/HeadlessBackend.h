@@ -22,6 +22,7 @@ class HeadlessBackend : public PlatformBackend {
   bool SystemCursorVisible = true;
   int PresentCount = 0;
   std::vector<uint16_t> LastFrame;    // the last presented picture, 640 x 480
+  bool CaptureFrames = true;          // false: presenting only counts (benchmarks)
   std::vector<std::string> Messages;  // every message box text, in order
   bool EchoMessages = false;          // also print "message: <text>" to stdout
 

@@ -258,6 +258,35 @@ TEST(DrawPatternAddTest, ClipsStretchedRectanglesAtEveryEdge) {
   }
 }
 
+TEST(DrawPatternAddTest, UnstretchedRowsAddTheirOwnPatternWhereverTheyAreCut) {
+  // Two 21 x 3 patterns side by side, with some black and fuchsia pixels: an
+  // unstretched draw of pattern 1 must read only pattern 1, eight at a time.
+  std::vector<uint32_t> rgb = DistinctPixels(42 * 3);
+  for (size_t i = 0; i < rgb.size(); i += 5) rgb[i] = 0x000000;
+  for (size_t i = 3; i < rgb.size(); i += 7) rgb[i] = clFuchsia;
+  for (const uint32_t key : {clBlack, clFuchsia}) {
+    const auto item = MakeItem(42, 3, rgb, 21, 0, key);
+    for (const int32_t alpha : {255, 128}) {
+      for (const int32_t left : {100, -5, -13, 625, 630}) {
+        const TRect rect = {left, 477, left + 21, 480};
+        auto surface = MakeSurface(Rgb565(3, 5, 7));
+        DrawPatternAdd(item, *surface, rect, 1, alpha);
+        auto expected = MakeSurface(Rgb565(3, 5, 7));
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 21; ++i) {
+            const int X = left + i, Y = rect.Top + j;
+            const uint16_t pixel = DisplayPixel(item, 21 + i, j);
+            if (X < 0 || X >= TDXSurface::Width || Y >= TDXSurface::Height) continue;
+            if (pixel == item.DisplayTransparent) continue;
+            expected->At(X, Y) = ReferenceAdd(expected->At(X, Y), pixel, alpha);
+          }
+        EXPECT_EQ(FirstDifference(*surface, *expected), -1)
+            << "left " << left << ", alpha " << alpha << ", key " << key;
+      }
+    }
+  }
+}
+
 TEST(DrawPatternAddTest, SkipsTheTransparentColourButAddsEverythingElse) {
   const auto item = MakeItem(3, 1, {clFuchsia, 0x000000, 0x080000}, 0, 0, clFuchsia);
   auto surface = MakeSurface(Rgb565(1, 2, 3));
