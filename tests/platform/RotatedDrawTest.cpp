@@ -7,7 +7,7 @@
 
 #include "platform/ImageList.h"
 #include "platform/RotationMapping.h"
-#include "tests/platform/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/platform/DrawingFixtures.h"
 
 namespace {

@@ -1,4 +1,0 @@
-// Heap allocations made so far by this test program.
-#pragma once
-
-long AllocationCount();
