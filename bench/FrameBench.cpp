@@ -7,56 +7,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "app/GameState.h"
-#include "app/Unit1.h"
 #include "effects/Effects.h"
-#include "platform/Backend.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/HeadlessGame.h"
 #include "text/Text.h"
 
 namespace {
 
-constexpr uint64_t FrameMilliseconds = 17;
-
-// The real form, started up in an empty folder of its own with a fixed seed.
-class BenchGame {
+// The real form on the headless backend in a folder of its own, timing the
+// frame routine alone: presenting only counts, without copying the picture.
+class BenchGame : public HeadlessGame {
  public:
-  BenchGame() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tivolux-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern + "/";
-    SetExeFolder(folder_);
-    ResetGameState();
-    backend_.CaptureFrames = false;  // the frame routine alone, without the copy a present makes
-    SetPlatformBackend(&backend_);
-    SetStartupSeed(7);
-    form_ = std::make_unique<TForm1>();
-  }
-  ~BenchGame() {
-    form_.reset();
-    Form1 = nullptr;
-    SetPlatformBackend(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  void Frame() {
-    backend_.Ticks += FrameMilliseconds;
-    RunTimerOnce(form_->DXTimer1);
-  }
-
- private:
-  std::string folder_;
-  HeadlessBackend backend_;
-  std::unique_ptr<TForm1> form_;
+  BenchGame() : HeadlessGame("", 7) { Backend.CaptureFrames = false; }
 };
 
 long g_timedAllocations = 0;

@@ -1,0 +1,38 @@
+// The cursor position, the message box and the message loop.
+#include "platform/Forms.h"
+
+#include "platform/Backend.h"
+#include "platform/DXTimer.h"
+#include "platform/Errors.h"
+
+TPoint MouseCursorPos() {
+  TPoint point;
+  Platform().ReadCursor(point.X, point.Y);
+  return point;
+}
+
+void ShowPlatformMessage(const std::string& text) {
+  Platform().ShowMessage(text);
+}
+
+void RunTimerOnce(TDXTimer& timer) {
+  if (!timer.OnTimer) return;
+  try {
+    timer.OnTimer(0);
+  } catch (const EPlatformError& error) {
+    ShowPlatformMessage(error.what());
+  }
+}
+
+void RunMessageLoop(TForm& form, TDXTimer& timer) {
+  PlatformBackend& backend = Platform();
+  while (!form.Closed) {
+    backend.ProcessEvents();
+    if (backend.QuitRequested()) break;
+    const bool mayRun = timer.Enabled && (!timer.ActiveOnly || backend.IsActive());
+    if (mayRun)
+      RunTimerOnce(timer);
+    else
+      backend.WaitForEvent();
+  }
+}
