@@ -55,10 +55,7 @@ void ListSkins() {
     SkinEntry& entry = Game.Skins[n];
     entry = SkinEntry{};
     entry.FileName = NameBeforeDot(found.Name);
-    if (ReadSkinDescription(entry))
-      ++n;
-    else
-      entry = SkinEntry{};
+    if (ReadSkinDescription(entry)) ++n;
   }
   for (int32_t i = n; i < SkinTableSize; ++i) Game.Skins[i] = SkinEntry{};
   Game.SkinCount = n;
@@ -93,10 +90,7 @@ void LoadSkinPicturesOrRestore() {
 void ApplySkin() {
   Form1->DXTimer1.Enabled = false;
   Form1->DXDraw1.Finalize();
-  if (Game.SkinIndex != 0)
-    LoadSkinPicturesOrRestore();
-  else
-    RestoreBuiltInPictures();
+  LoadSkinPicturesOrRestore();
   Form1->DXDraw1.Initialize();
   Form1->DXTimer1.Enabled = true;
 }
