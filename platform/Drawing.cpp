@@ -139,9 +139,11 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
     step(s);
   }
   if (count > 0 && end - to >= 8) {
+    // Every lane calls index() and masks its result arithmetically: a
+    // branch per lane would follow the row lengths and mispredict.
     const auto lane = [&](int64_t i) {
-      const int64_t at = index();  // called for every lane: no branch
-      return source[i < count ? at : 0];
+      const int64_t at = index();
+      return source[at & -static_cast<int64_t>(i < count)];
     };
     __m128i s = _mm_cvtsi32_si128(lane(0));
     s = _mm_insert_epi16(s, lane(1), 1);
@@ -163,19 +165,31 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
   for (; count > 0; --count, ++to) AddPixel<Scaled, BlackKey>(*to, source[index()], key, alpha);
 }
 
-// AddRow for source pixels that lie side by side (an unstretched draw): full
-// vector steps load eight of them at once.
+// AddRow for source pixels that lie side by side (an unstretched draw):
+// vector steps load eight of them at once, and the row's last few share one
+// more step when the surface and the source have room for it, the lanes past
+// the row masked off.
 template <bool Scaled, bool BlackKey>
 TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t* end, uint16_t key,
-                                     int32_t alpha, const uint16_t* source) {
+                                     int32_t alpha, const uint16_t* source,
+                                     const uint16_t* sourceEnd) {
 #if defined(__SSE2__)
   const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
   const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
-  for (; count >= 8; count -= 8, to += 8, source += 8) {
+  const auto step = [&](__m128i s) {
     auto* lanes = reinterpret_cast<__m128i*>(to);
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
     _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
+  };
+  for (; count >= 8; count -= 8, to += 8, source += 8)
+    step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+  if (count > 0 && end - to >= 8 && sourceEnd - source >= 8) {
+    const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(count)),
+                                          _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    step(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), inRow));
+    return;
   }
+#else
+  (void)sourceEnd;
 #endif
   int64_t next = 0;
   AddRow<Scaled, BlackKey>(to, count, end, key, alpha, source, [&] { return next++; });
@@ -427,12 +441,13 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
   const uint16_t key = AdditiveKey(item);
   const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
   if (width == source.Width && height == source.Height) {  // copied 1:1, like every glyph
+    const uint16_t* sourceEnd = item.DisplayPixels.data() + item.DisplayPixels.size();
     WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
       for (int32_t row = top; row < bottom; ++row) {
         const uint16_t* from =
             source.Origin + (row - int64_t{rect.Top}) * source.Stride + (left - int64_t{rect.Left});
         AddContiguousRow<Scaled, BlackKey>(&dest.Pixels[row * TDXSurface::Width + left],
-                                           right - left, end, key, alpha, from);
+                                           right - left, end, key, alpha, from, sourceEnd);
       }
     });
     return;
