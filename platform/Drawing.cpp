@@ -243,15 +243,21 @@ class FloorTracker {
     r_ -= carry ? b_ : 0;
     q_ += carry;
   }
-  int64_t Floor() const { return q_; }
-  int64_t Ceil() const { return q_ + (r_ != 0); }
+  int64_t Quotient() const { return q_; }
+  int64_t Remainder() const { return r_; }
+  int64_t Divisor() const { return b_; }
 
  private:
   int64_t q_ = 0, r_ = 0, b_ = 1, dq_ = 0, dr_ = 0;
 };
 
 // The columns k of a row where low <= a + k * b < high, with a growing by
-// perRow from row to row.
+// perRow from row to row. Both ends come from one quotient: with
+// L = high - low - 1 >= 0 and A = a - low, the columns are
+//   b > 0: ceil(-A / b) <= k <= floor((L - A) / b)
+//   b < 0: ceil((A - L) / |b|) <= k <= floor(A / |b|)
+// and the other end is the tracked floor shifted by L's quotient, plus one
+// when the remainders carry.
 class SpanBound {
  public:
   void Start(int64_t a, int64_t b, int64_t perRow, int64_t low, int64_t high) {
@@ -262,35 +268,42 @@ class SpanBound {
     perRow_ = perRow;
     limit_ = limit;
     if (flat_) return;
-    if (b > 0) {  // -a <= k b <= limit - 1 - a
-      low_.Start(-a, b, -perRow);
-      high_.Start(limit - 1 - a, b, -perRow);
-    } else {  // a - limit + 1 <= k |b| <= a
-      low_.Start(a - limit + 1, -b, perRow);
-      high_.Start(a, -b, perRow);
+    rising_ = b > 0;
+    const int64_t divisor = rising_ ? b : -b;
+    if (rising_) {
+      tracker_.Start(-a, divisor, -perRow);
+    } else {
+      tracker_.Start(a, divisor, perRow);
     }
+    FloorDivide(limit - 1, divisor, spanQuotient_, spanRemainder_);
   }
   void Narrow(int64_t& first, int64_t& last) const {
     if (flat_) {
       if (a_ < 0 || a_ >= limit_) last = first - 1;
       return;
     }
-    first = std::max(first, low_.Ceil());
-    last = std::min(last, high_.Floor());
+    const int64_t q = tracker_.Quotient(), r = tracker_.Remainder();
+    if (rising_) {
+      first = std::max(first, q + (r != 0));
+      last = std::min(last, q + spanQuotient_ + (r + spanRemainder_ >= tracker_.Divisor()));
+    } else {
+      first = std::max(first, q - spanQuotient_ + (r > spanRemainder_));
+      last = std::min(last, q);
+    }
   }
   void NextRow() {
     if (flat_) {
       a_ += perRow_;
       return;
     }
-    low_.NextRow();
-    high_.NextRow();
+    tracker_.NextRow();
   }
 
  private:
-  bool flat_ = true;
+  bool flat_ = true, rising_ = true;
   int64_t a_ = 0, perRow_ = 0, limit_ = 0;
-  FloorTracker low_, high_;
+  int64_t spanQuotient_ = 0, spanRemainder_ = 0;  // of L by |b|
+  FloorTracker tracker_;
 };
 
 struct ScreenBox {
