@@ -2,6 +2,7 @@
 // the plain copy, the stretched additive draw and the rotated additive draw.
 // All clip before their inner loops, allocate nothing and step in integers.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -84,8 +85,9 @@ TIVOLUX_INLINE void AddPixel(uint16_t& dest, uint32_t s, uint32_t key, uint32_t 
 }
 
 #if defined(__SSE2__)
-// AddPixel for eight pixels: each channel is moved to the top of its 16-bit
-// lane so that an unsigned saturating add caps it.
+// AddPixel for eight pixels, with alpha * 256 in every lane: each channel is
+// moved to the top of its 16-bit lane so that an unsigned saturating add caps
+// it.
 template <bool Scaled, bool BlackKey>
 TIVOLUX_INLINE __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha) {
   const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800));
@@ -93,12 +95,11 @@ TIVOLUX_INLINE __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha
   if constexpr (!BlackKey) s = _mm_andnot_si128(_mm_cmpeq_epi16(s, key), s);
   __m128i sr, sg, sb;
   if constexpr (Scaled) {
-    const __m128i r = _mm_srli_epi16(s, 11);
-    const __m128i g = _mm_srli_epi16(_mm_and_si128(s, green), 5);
-    const __m128i b = _mm_and_si128(s, _mm_set1_epi16(0x001F));
-    sr = _mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(r, alpha), 8), 11);
-    sg = _mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(g, alpha), 8), 10);
-    sb = _mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(b, alpha), 8), 11);
+    // alpha arrives times 256: the high half of channel-in-place times that
+    // is channel * alpha / 256 shifted so that one mask keeps the whole part.
+    sr = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(s, red), alpha), red);
+    sg = _mm_slli_epi16(_mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(s, green), alpha), green), 5);
+    sb = _mm_slli_epi16(_mm_mulhi_epu16(_mm_and_si128(s, _mm_set1_epi16(0x001F)), alpha), 11);
   } else {
     sr = _mm_and_si128(s, red);
     sg = _mm_slli_epi16(_mm_and_si128(s, green), 5);
@@ -112,6 +113,14 @@ TIVOLUX_INLINE __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha
 }
 #endif
 
+// TailLaneMasks[n][i]: all ones for the first n of eight lanes, else 0.
+constexpr auto TailLaneMasks = [] {
+  std::array<std::array<int64_t, 8>, 8> masks{};
+  for (int n = 0; n < 8; ++n)
+    for (int i = 0; i < 8; ++i) masks[n][i] = i < n ? -1 : 0;
+  return masks;
+}();
+
 // Adds `count` source pixels onto to[0..count): pixel k is source[index()],
 // index() called in order for each pixel, and up to seven times more at the
 // end of the row. Pixels up to `end` may be rewritten unchanged, so the last
@@ -122,7 +131,7 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
                            int32_t alpha, const uint16_t* source, Index&& index) {
 #if defined(__SSE2__)
   const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
-  const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
   const auto step = [&](__m128i s) {
     auto* lanes = reinterpret_cast<__m128i*>(to);
     _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
@@ -139,11 +148,12 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
     step(s);
   }
   if (count > 0 && end - to >= 8) {
-    // Every lane calls index() and masks its result arithmetically: a
-    // branch per lane would follow the row lengths and mispredict.
+    // Every lane calls index() and masks its result from a table: a branch
+    // per lane would follow the row lengths and mispredict.
+    const int64_t* keep = TailLaneMasks[count].data();
     const auto lane = [&](int64_t i) {
       const int64_t at = index();
-      return source[at & -static_cast<int64_t>(i < count)];
+      return source[at & keep[i]];
     };
     __m128i s = _mm_cvtsi32_si128(lane(0));
     s = _mm_insert_epi16(s, lane(1), 1);
@@ -175,7 +185,7 @@ TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t
                                      const uint16_t* sourceEnd) {
 #if defined(__SSE2__)
   const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
-  const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
   const auto step = [&](__m128i s) {
     auto* lanes = reinterpret_cast<__m128i*>(to);
     _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
