@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TIVOLUX_AVX2_DRAWING 1
+#include <immintrin.h>
+#endif
 
 #include "platform/ImageList.h"
 #include "platform/RotationMapping.h"
@@ -204,6 +208,102 @@ TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t
   int64_t next = 0;
   AddRow<Scaled, BlackKey>(to, count, end, key, alpha, source, [&] { return next++; });
 }
+
+// A block of unstretched rows: Rows rows of Count pixels from From (rows
+// SourceStride apart) added onto To (rows a screen width apart).
+struct ContiguousBlock {
+  uint16_t* To;
+  const uint16_t* From;
+  int64_t SourceStride;
+  int32_t Rows, Count;
+  const uint16_t* End;        // of the surface
+  const uint16_t* SourceEnd;  // of the display copy
+  uint16_t Key;
+  int32_t Alpha;
+};
+
+bool g_avx2Enabled = true;
+
+bool UseAvx2() {
+#if defined(TIVOLUX_AVX2_DRAWING)
+  return g_avx2Enabled && Avx2DrawingAvailable();
+#else
+  return false;
+#endif
+}
+
+#if defined(TIVOLUX_AVX2_DRAWING)
+#define TIVOLUX_AVX2 __attribute__((target("avx2")))
+#define TIVOLUX_AVX2_INLINE TIVOLUX_AVX2 inline __attribute__((always_inline))
+
+#if !defined(__clang__)
+// The 256-bit helpers are internal, so the vector-argument ABI note does not
+// concern them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// AddEight for sixteen pixels.
+template <bool Scaled, bool BlackKey>
+TIVOLUX_AVX2_INLINE __m256i AddSixteen(__m256i d, __m256i s, __m256i key, __m256i alpha) {
+  const __m256i red = _mm256_set1_epi16(static_cast<short>(0xF800));
+  const __m256i green = _mm256_set1_epi16(0x07E0);
+  const __m256i blue = _mm256_set1_epi16(0x001F);
+  if constexpr (!BlackKey) s = _mm256_andnot_si256(_mm256_cmpeq_epi16(s, key), s);
+  __m256i sr, sg, sb;
+  if constexpr (Scaled) {
+    sr = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(s, red), alpha), red);
+    sg = _mm256_slli_epi16(
+        _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(s, green), alpha), green), 5);
+    sb = _mm256_slli_epi16(_mm256_mulhi_epu16(_mm256_and_si256(s, blue), alpha), 11);
+  } else {
+    sr = _mm256_and_si256(s, red);
+    sg = _mm256_slli_epi16(_mm256_and_si256(s, green), 5);
+    sb = _mm256_slli_epi16(s, 11);
+  }
+  const __m256i r = _mm256_and_si256(_mm256_adds_epu16(_mm256_and_si256(d, red), sr), red);
+  const __m256i g = _mm256_adds_epu16(_mm256_slli_epi16(_mm256_and_si256(d, green), 5), sg);
+  const __m256i b = _mm256_adds_epu16(_mm256_slli_epi16(d, 11), sb);
+  return _mm256_or_si256(_mm256_or_si256(r, _mm256_and_si256(_mm256_srli_epi16(g, 5), green)),
+                         _mm256_srli_epi16(b, 11));
+}
+
+template <bool Scaled, bool BlackKey>
+TIVOLUX_AVX2_INLINE void AddStep(uint16_t* to, __m256i s, __m256i keys, __m256i alphas) {
+  auto* at = reinterpret_cast<__m256i*>(to);
+  _mm256_storeu_si256(at, AddSixteen<Scaled, BlackKey>(_mm256_loadu_si256(at), s, keys, alphas));
+}
+
+// The block sixteen pixels per step; a row's last few share one more step,
+// the lanes past the row masked off, when the surface and the source have
+// room for it.
+template <bool Scaled, bool BlackKey>
+TIVOLUX_AVX2 void AddContiguousBlockAvx2(const ContiguousBlock block) {
+  const __m256i keys = _mm256_set1_epi16(static_cast<short>(block.Key));
+  const __m256i alphas = _mm256_set1_epi16(static_cast<short>(Scaled ? block.Alpha << 8 : 0));
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  uint16_t* rowTo = block.To;
+  const uint16_t* rowFrom = block.From;
+  for (int32_t row = 0; row < block.Rows;
+       ++row, rowTo += TDXSurface::Width, rowFrom += block.SourceStride) {
+    uint16_t* to = rowTo;
+    const uint16_t* from = rowFrom;
+    int32_t count = block.Count;
+    for (; count >= 16; count -= 16, to += 16, from += 16)
+      AddStep<Scaled, BlackKey>(to, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)),
+                                keys, alphas);
+    if (count == 0) continue;
+    if (block.End - to >= 16 && block.SourceEnd - from >= 16) {
+      const __m256i inRow = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(count)), lanes);
+      AddStep<Scaled, BlackKey>(
+          to, _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), inRow),
+          keys, alphas);
+    } else {
+      for (; count > 0; --count, ++to, ++from)
+        AddPixel<Scaled, BlackKey>(*to, *from, block.Key, block.Alpha);
+    }
+  }
+}
+#endif
 
 // Calls body.template operator()<Scaled, BlackKey>() with the loop variant
 // for this alpha and key; alpha is known to be positive.
@@ -465,13 +565,30 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
   const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
   if (width == source.Width && height == source.Height) {  // copied 1:1, like every glyph
     const uint16_t* sourceEnd = item.DisplayPixels.data() + item.DisplayPixels.size();
+    const uint16_t* from =
+        source.Origin + (top - int64_t{rect.Top}) * source.Stride + (left - int64_t{rect.Left});
+#if defined(TIVOLUX_AVX2_DRAWING)
+    if (UseAvx2()) {
+      const ContiguousBlock block = {&dest.Pixels[top * TDXSurface::Width + left],
+                                     from,
+                                     source.Stride,
+                                     bottom - top,
+                                     right - left,
+                                     end,
+                                     sourceEnd,
+                                     key,
+                                     alpha};
+      WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
+        AddContiguousBlockAvx2<Scaled, BlackKey>(block);
+      });
+      return;
+    }
+#endif
     WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
-      for (int32_t row = top; row < bottom; ++row) {
-        const uint16_t* from =
-            source.Origin + (row - int64_t{rect.Top}) * source.Stride + (left - int64_t{rect.Left});
+      const uint16_t* rowFrom = from;
+      for (int32_t row = top; row < bottom; ++row, rowFrom += source.Stride)
         AddContiguousRow<Scaled, BlackKey>(&dest.Pixels[row * TDXSurface::Width + left],
-                                           right - left, end, key, alpha, from, sourceEnd);
-      }
+                                           right - left, end, key, alpha, rowFrom, sourceEnd);
     });
     return;
   }
@@ -539,4 +656,17 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   WithAddVariant(alpha, rows.Key, [&]<bool Scaled, bool BlackKey>() {
     AddRotatedRows<Scaled, BlackKey>(rows, dest.Pixels);
   });
+}
+
+bool Avx2DrawingAvailable() {
+#if defined(TIVOLUX_AVX2_DRAWING)
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+#else
+  return false;
+#endif
+}
+
+void SetAvx2DrawingEnabled(bool enabled) {
+  g_avx2Enabled = enabled;
 }

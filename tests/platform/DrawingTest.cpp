@@ -178,7 +178,23 @@ TEST(DrawingTest, DrawsNothingForInvalidRequests) {
   }
 }
 
-TEST(DrawPatternAddTest, AddsEachChannelWithSaturationScaledByAlpha) {
+// The additive draws with the CPU's 256-bit loops and with the portable
+// ones: both must give the same pixels.
+class DrawPatternAddTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !Avx2DrawingAvailable()) GTEST_SKIP() << "this CPU has no AVX2";
+    SetAvx2DrawingEnabled(GetParam());
+  }
+  void TearDown() override { SetAvx2DrawingEnabled(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, DrawPatternAddTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Avx2" : "Portable";
+                         });
+
+TEST_P(DrawPatternAddTest, AddsEachChannelWithSaturationScaledByAlpha) {
   const uint16_t source = Rgb565(20, 40, 10);
   const struct {
     int32_t alpha;
@@ -204,7 +220,7 @@ TEST(DrawPatternAddTest, AddsEachChannelWithSaturationScaledByAlpha) {
   }
 }
 
-TEST(DrawPatternAddTest, CopiesOverlapToAddUp) {
+TEST_P(DrawPatternAddTest, CopiesOverlapToAddUp) {
   const auto item = MakeItem(1, 1, {0x404040});
   auto surface = MakeSurface();
   for (int i = 0; i < 3; ++i) DrawPatternAdd(item, *surface, {0, 0, 1, 1}, 0, 85);
@@ -212,7 +228,7 @@ TEST(DrawPatternAddTest, CopiesOverlapToAddUp) {
   EXPECT_EQ(surface->At(0, 0), Rgb565(6, 15, 6));
 }
 
-TEST(DrawPatternAddTest, StretchesByOffsetTimesPatternOverRectangle) {
+TEST_P(DrawPatternAddTest, StretchesByOffsetTimesPatternOverRectangle) {
   const auto item = MakeItem(4, 3, DistinctPixels(12));
   const struct {
     TRect rect;
@@ -236,7 +252,7 @@ TEST(DrawPatternAddTest, StretchesByOffsetTimesPatternOverRectangle) {
   }
 }
 
-TEST(DrawPatternAddTest, ClipsStretchedRectanglesAtEveryEdge) {
+TEST_P(DrawPatternAddTest, ClipsStretchedRectanglesAtEveryEdge) {
   const auto item = MakeItem(5, 4, DistinctPixels(20));
   const TRect rects[] = {{-7, 100, 13, 110},   {630, 100, 650, 111},     {100, -9, 117, 3},
                          {100, 470, 113, 490}, {-3, -3, 700, 500},       {639, 479, 645, 483},
@@ -258,36 +274,39 @@ TEST(DrawPatternAddTest, ClipsStretchedRectanglesAtEveryEdge) {
   }
 }
 
-TEST(DrawPatternAddTest, UnstretchedRowsAddTheirOwnPatternWhereverTheyAreCut) {
-  // Two 21 x 3 patterns side by side, with some black and fuchsia pixels: an
-  // unstretched draw of pattern 1 must read only pattern 1, eight at a time.
-  std::vector<uint32_t> rgb = DistinctPixels(42 * 3);
-  for (size_t i = 0; i < rgb.size(); i += 5) rgb[i] = 0x000000;
-  for (size_t i = 3; i < rgb.size(); i += 7) rgb[i] = clFuchsia;
-  for (const uint32_t key : {clBlack, clFuchsia}) {
-    const auto item = MakeItem(42, 3, rgb, 21, 0, key);
-    for (const int32_t alpha : {255, 128}) {
-      for (const int32_t left : {100, -5, -13, 625, 630}) {
-        const TRect rect = {left, 477, left + 21, 480};
-        auto surface = MakeSurface(Rgb565(3, 5, 7));
-        DrawPatternAdd(item, *surface, rect, 1, alpha);
-        auto expected = MakeSurface(Rgb565(3, 5, 7));
-        for (int j = 0; j < 3; ++j)
-          for (int i = 0; i < 21; ++i) {
-            const int X = left + i, Y = rect.Top + j;
-            const uint16_t pixel = DisplayPixel(item, 21 + i, j);
-            if (X < 0 || X >= TDXSurface::Width || Y >= TDXSurface::Height) continue;
-            if (pixel == item.DisplayTransparent) continue;
-            expected->At(X, Y) = ReferenceAdd(expected->At(X, Y), pixel, alpha);
-          }
-        EXPECT_EQ(FirstDifference(*surface, *expected), -1)
-            << "left " << left << ", alpha " << alpha << ", key " << key;
+TEST_P(DrawPatternAddTest, UnstretchedRowsAddTheirOwnPatternWhereverTheyAreCut) {
+  // Two patterns side by side, with some black and fuchsia pixels: an
+  // unstretched draw of pattern 1 must read only pattern 1, many at a time,
+  // whatever the row length left over for the last vector step.
+  for (const int width : {5, 16, 21, 37}) {
+    std::vector<uint32_t> rgb = DistinctPixels(2 * width * 3);
+    for (size_t i = 0; i < rgb.size(); i += 5) rgb[i] = 0x000000;
+    for (size_t i = 3; i < rgb.size(); i += 7) rgb[i] = clFuchsia;
+    for (const uint32_t key : {clBlack, clFuchsia}) {
+      const auto item = MakeItem(2 * width, 3, rgb, width, 0, key);
+      for (const int32_t alpha : {255, 128}) {
+        for (const int32_t left : {100, -5, -13, 625, 630}) {
+          const TRect rect = {left, 477, left + width, 480};
+          auto surface = MakeSurface(Rgb565(3, 5, 7));
+          DrawPatternAdd(item, *surface, rect, 1, alpha);
+          auto expected = MakeSurface(Rgb565(3, 5, 7));
+          for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < width; ++i) {
+              const int X = left + i, Y = rect.Top + j;
+              const uint16_t pixel = DisplayPixel(item, width + i, j);
+              if (X < 0 || X >= TDXSurface::Width || Y >= TDXSurface::Height) continue;
+              if (pixel == item.DisplayTransparent) continue;
+              expected->At(X, Y) = ReferenceAdd(expected->At(X, Y), pixel, alpha);
+            }
+          EXPECT_EQ(FirstDifference(*surface, *expected), -1)
+              << "width " << width << ", left " << left << ", alpha " << alpha << ", key " << key;
+        }
       }
     }
   }
 }
 
-TEST(DrawPatternAddTest, SkipsTheTransparentColourButAddsEverythingElse) {
+TEST_P(DrawPatternAddTest, SkipsTheTransparentColourButAddsEverythingElse) {
   const auto item = MakeItem(3, 1, {clFuchsia, 0x000000, 0x080000}, 0, 0, clFuchsia);
   auto surface = MakeSurface(Rgb565(1, 2, 3));
   DrawPatternAdd(item, *surface, {0, 0, 3, 1}, 0, 255);
