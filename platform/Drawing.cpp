@@ -330,9 +330,15 @@ void FloorDivide(int64_t n, int64_t d, int64_t& quotient, int64_t& remainder) {
   } else {
     q = n / d;
   }
+  // The estimate is floor(n / d) or one more; corrected without branches,
+  // since the signs of the numerators vary from draw to draw.
   int64_t r = n - q * d;
-  while (r < 0) r += d, --q;
-  while (r >= d) r -= d, ++q;
+  const bool over = r < 0;
+  r += over ? d : 0;
+  q -= over;
+  const bool under = r >= d;
+  r -= under ? d : 0;
+  q += under;
   quotient = q;
   remainder = r;
 }
@@ -426,6 +432,13 @@ struct SampleBox {
   int64_t ULow, UHigh, VLow, VHigh;
 };
 
+// The nearest double; values that fit 64 bits (all but the most far-flung
+// pivots) convert in one instruction instead of a library call.
+double ToDouble(__int128 value) {
+  const auto narrow = static_cast<int64_t>(value);
+  return narrow == value ? static_cast<double>(narrow) : static_cast<double>(value);
+}
+
 // Screen pixels that can be covered: the corners of the turned sample box
 // found by inverting the mapping, with a margin, or the whole screen when
 // the mapping cannot be inverted. The row spans decide pixel by pixel.
@@ -436,7 +449,7 @@ bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, in
                      static_cast<double>(m.UStepY) * static_cast<double>(m.VStepX);
   if (det == 0) return true;
   const double inverse = 1 / det;
-  const double pivotU = static_cast<double>(m.U), pivotV = static_cast<double>(m.V);
+  const double pivotU = ToDouble(m.U), pivotV = ToDouble(m.V);
   double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
   for (const int64_t u : {sample.ULow, sample.UHigh}) {
     for (const int64_t v : {sample.VLow, sample.VHigh}) {
