@@ -368,59 +368,55 @@ class FloorTracker {
 };
 
 // The columns k of a row where low <= a + k * b < high, with a growing by
-// perRow from row to row. Both ends come from one quotient: with
-// L = high - low - 1 >= 0 and A = a - low, the columns are
-//   b > 0: ceil(-A / b) <= k <= floor((L - A) / b)
-//   b < 0: ceil((A - L) / |b|) <= k <= floor(A / |b|)
-// and the other end is the tracked floor shifted by L's quotient, plus one
-// when the remainders carry.
+// perRow from row to row, for b != 0. With L = high - low - 1 >= 0 and
+// A = a - low, a falling coordinate (b < 0) is the rising one L - A with -b,
+// and for b > 0 the columns are ceil(-A / b) <= k <= floor((L - A) / b): both
+// ends from one tracked quotient, the second shifted by L's quotient plus
+// one when the remainders carry. A coordinate that does not change along a
+// row (b == 0) leaves every column: its rows are chosen by RowsInside.
 class SpanBound {
  public:
   void Start(int64_t a, int64_t b, int64_t perRow, int64_t low, int64_t high) {
-    a -= low;
-    const int64_t limit = high - low;
-    flat_ = b == 0;
-    a_ = a;
-    perRow_ = perRow;
-    limit_ = limit;
-    if (flat_) return;
-    rising_ = b > 0;
-    const int64_t divisor = rising_ ? b : -b;
-    if (rising_) {
-      tracker_.Start(-a, divisor, -perRow);
-    } else {
-      tracker_.Start(a, divisor, perRow);
+    if (b == 0) {  // a quotient that stays 0 with no carry, and an end far out
+      tracker_.Start(0, 1, 0);
+      spanQuotient_ = int64_t{1} << 40;
+      spanRemainder_ = 0;
+      return;
     }
-    FloorDivide(limit - 1, divisor, spanQuotient_, spanRemainder_);
+    const int64_t limit = high - low - 1;
+    int64_t rising = a - low;
+    if (b < 0) rising = limit - rising, b = -b, perRow = -perRow;
+    tracker_.Start(-rising, b, -perRow);
+    FloorDivide(limit, b, spanQuotient_, spanRemainder_);
   }
   void Narrow(int64_t& first, int64_t& last) const {
-    if (flat_) {
-      if (a_ < 0 || a_ >= limit_) last = first - 1;
-      return;
-    }
     const int64_t q = tracker_.Quotient(), r = tracker_.Remainder();
-    if (rising_) {
-      first = std::max(first, q + (r != 0));
-      last = std::min(last, q + spanQuotient_ + (r + spanRemainder_ >= tracker_.Divisor()));
-    } else {
-      first = std::max(first, q - spanQuotient_ + (r > spanRemainder_));
-      last = std::min(last, q);
-    }
+    first = std::max(first, q + (r != 0));
+    last = std::min(last, q + spanQuotient_ + (r + spanRemainder_ >= tracker_.Divisor()));
   }
-  void NextRow() {
-    if (flat_) {
-      a_ += perRow_;
-      return;
-    }
-    tracker_.NextRow();
-  }
+  void NextRow() { tracker_.NextRow(); }
 
  private:
-  bool flat_ = true, rising_ = true;
-  int64_t a_ = 0, perRow_ = 0, limit_ = 0;
   int64_t spanQuotient_ = 0, spanRemainder_ = 0;  // of L by |b|
   FloorTracker tracker_;
 };
+
+// The rows [first, last] of `rows` where low <= value + row * perRow < high,
+// for a coordinate the same all along each row; false when there are none.
+bool RowsInside(int64_t value, int64_t perRow, int64_t low, int64_t high, int64_t rows,
+                int64_t& first, int64_t& last) {
+  const int64_t a = value - low, limit = high - low - 1;  // 0 <= a + row * perRow <= limit
+  first = 0;
+  last = rows - 1;
+  if (perRow == 0) return a >= 0 && a <= limit;
+  const int64_t rising = perRow > 0 ? a : limit - a, step = perRow > 0 ? perRow : -perRow;
+  int64_t q, r;
+  FloorDivide(-rising, step, q, r);
+  first = std::max(first, q + (r != 0));
+  FloorDivide(limit - rising, step, q, r);
+  last = std::min(last, q);
+  return first <= last;
+}
 
 struct ScreenBox {
   int32_t Left, Top, Right, Bottom;  // inclusive
@@ -658,6 +654,22 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   const int64_t dx = int64_t{box.Left} - x, dy = int64_t{box.Top} - y;
   if (!ValueAt(m.U, m.UStepX, m.UStepY, dx, dy, rowU)) return;
   if (!ValueAt(m.V, m.VStepX, m.VStepY, dx, dy, rowV)) return;
+  // A coordinate that does not change along a row (right angles) is inside
+  // for whole rows or not at all: keep the rows where it is.
+  int64_t firstRow = 0, lastRow = int64_t{box.Bottom} - box.Top;
+  const auto keepRows = [&](int64_t value, int64_t perRow, int64_t low, int64_t high) {
+    int64_t first, last;
+    if (!RowsInside(value, perRow, low, high, lastRow + 1, first, last)) return false;
+    firstRow = std::max(firstRow, first);
+    lastRow = std::min(lastRow, last);
+    return firstRow <= lastRow;
+  };
+  if (m.UStepX == 0 && !keepRows(rowU, m.UStepY, sample.ULow, sample.UHigh)) return;
+  if (m.VStepX == 0 && !keepRows(rowV, m.VStepY, sample.VLow, sample.VHigh)) return;
+  rowU += firstRow * m.UStepY;
+  rowV += firstRow * m.VStepY;
+  box.Bottom = box.Top + static_cast<int32_t>(lastRow);
+  box.Top += static_cast<int32_t>(firstRow);
   SpanBound spanU, spanV;
   spanU.Start(rowU, m.UStepX, m.UStepY, sample.ULow, sample.UHigh);
   spanV.Start(rowV, m.VStepX, m.VStepY, sample.VLow, sample.VHigh);
