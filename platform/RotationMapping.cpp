@@ -13,6 +13,12 @@ namespace {
 // screen, in scaled pixels.
 constexpr double MaxPivotOffset = 0x1p34;
 
+// x rounded to nearest, halves away from zero, for |x| < 2^62. Without a
+// branch: the sign of a step is as random as the angle.
+int64_t RoundHalfAway(double x) {
+  return static_cast<int64_t>(x + std::copysign(0.5, x));
+}
+
 // Sine-table value (16 fraction bits) times pattern / scaled size, with the
 // mapping's fraction bits, rounded to nearest (halves away from zero). The
 // numerator stays below 2^48, so the double quotient is exact enough to
@@ -20,8 +26,7 @@ constexpr double MaxPivotOffset = 0x1p34;
 int64_t Step(int64_t sine, int32_t patternSize, int32_t scaledSize) {
   constexpr int Widen = MappingFractionBits - 16;
   const double quotient = static_cast<double>((sine * patternSize) << Widen) / scaledSize;
-  return quotient < 0 ? -static_cast<int64_t>(0.5 - quotient)
-                      : static_cast<int64_t>(quotient + 0.5);
+  return RoundHalfAway(quotient);
 }
 
 // fraction * size (below 2^50) in the mapping's fixed point, rounded to
@@ -29,8 +34,7 @@ int64_t Step(int64_t sine, int32_t patternSize, int32_t scaledSize) {
 __int128 FixedPoint(double fraction, int32_t size) {
   const double product = fraction * size;
   if (std::fabs(product) < 0x1p20) {  // a double holds it to the last unit
-    const double units = product * 0x1p32;
-    return units < 0 ? -static_cast<int64_t>(0.5 - units) : static_cast<int64_t>(units + 0.5);
+    return RoundHalfAway(product * 0x1p32);
   }
   const long double value = static_cast<long double>(fraction) * size;
   const long double whole = std::floor(value);
@@ -53,8 +57,13 @@ bool MakeRotationMapping(int32_t patternWidth, int32_t patternHeight, int32_t wi
   // (dx cos + dy sin, -dx sin + dy cos) in scaled pixels; times pattern/scaled.
   m.UStepX = Step(cosine, patternWidth, width);
   m.UStepY = Step(sine, patternWidth, width);
-  m.VStepX = Step(-sine, patternHeight, height);
-  m.VStepY = Step(cosine, patternHeight, height);
+  if (patternHeight == patternWidth && height == width) {  // square, like every spark
+    m.VStepX = -m.UStepY;                                  // the rounding is symmetric about zero
+    m.VStepY = m.UStepX;
+  } else {
+    m.VStepX = Step(-sine, patternHeight, height);
+    m.VStepY = Step(cosine, patternHeight, height);
+  }
 
   const __int128 pivotU = FixedPoint(centreX, patternWidth);
   const __int128 pivotV = FixedPoint(centreY, patternHeight);
