@@ -557,8 +557,10 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
   // Destination offset i shows source pixel i * size / extent, so source
   // pixels [low, high) of the lit box show at offsets [ceil(low * extent /
   // size), ceil(high * extent / size)); the rest adds nothing.
+  // (Unstretched, the offset is the index itself: no division, which would
+  // cost more than a glyph's whole set-up.)
   const auto firstOffset = [](int64_t sourceIndex, int64_t extent, int64_t size) {
-    return (sourceIndex * extent + size - 1) / size;
+    return extent == size ? sourceIndex : (sourceIndex * extent + size - 1) / size;
   };
   const int64_t litLeft = rect.Left + firstOffset(source.Lit.Left, width, source.Width);
   const int64_t litRight = rect.Left + firstOffset(source.Lit.Right, width, source.Width);
