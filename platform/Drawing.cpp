@@ -57,6 +57,10 @@ uint16_t AdditiveKey(const TPictureCollectionItem& item) {
   return item.Transparent ? item.DisplayTransparent : 0;
 }
 
+// Below this, alpha scales even a full 6-bit channel to 0 (63 * 4 / 256):
+// the draw would add nothing.
+constexpr int32_t MinVisibleAlpha = 5;
+
 // Saturating per-channel sum of two RGB565 pixels.
 TIVOLUX_INLINE uint16_t AddSaturated(uint32_t d, uint32_t s) {
   uint32_t r = (d & 0xF800) + (s & 0xF800);
@@ -544,7 +548,7 @@ void DrawPattern(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x
 
 void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const TRect& rect,
                     int32_t pattern, int32_t alpha) {
-  if (alpha <= 0) return;
+  if (alpha < MinVisibleAlpha) return;
   // Wholly off the screen (letters waiting below it, for one): nothing to do.
   if (rect.Right <= 0 || rect.Bottom <= 0 || rect.Left >= TDXSurface::Width ||
       rect.Top >= TDXSurface::Height)
@@ -636,7 +640,7 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
 void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x,
                           int32_t y, int32_t width, int32_t height, int32_t pattern, double centreX,
                           double centreY, int32_t angle, int32_t alpha) {
-  if (alpha <= 0 || width <= 0 || height <= 0) return;
+  if (alpha < MinVisibleAlpha || width <= 0 || height <= 0) return;
   PatternPixels source;
   if (!FindPattern(item, pattern, source)) return;
   if (source.Lit.Right <= source.Lit.Left || source.Lit.Bottom <= source.Lit.Top) return;
