@@ -226,6 +226,17 @@ struct ContiguousBlock {
   int32_t Alpha;
 };
 
+// The block eight pixels per step.
+template <bool Scaled, bool BlackKey>
+void AddContiguousBlock(const ContiguousBlock& block) {
+  const uint16_t* from = block.From;
+  uint16_t* to = block.To;
+  for (int32_t row = 0; row < block.Rows;
+       ++row, to += TDXSurface::Width, from += block.SourceStride)
+    AddContiguousRow<Scaled, BlackKey>(to, block.Count, block.End, block.Key, block.Alpha, from,
+                                       block.SourceEnd);
+}
+
 bool g_avx2Enabled = true;
 
 bool UseAvx2() {
@@ -579,31 +590,21 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
   const uint16_t key = AdditiveKey(item);
   const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
   if (width == source.Width && height == source.Height) {  // copied 1:1, like every glyph
-    const uint16_t* sourceEnd = item.DisplayPixels.data() + item.DisplayPixels.size();
-    const uint16_t* from =
-        source.Origin + (top - int64_t{rect.Top}) * source.Stride + (left - int64_t{rect.Left});
-#if defined(TIVOLUX_AVX2_DRAWING)
-    if (UseAvx2()) {
-      const ContiguousBlock block = {&dest.Pixels[top * TDXSurface::Width + left],
-                                     from,
-                                     source.Stride,
-                                     bottom - top,
-                                     right - left,
-                                     end,
-                                     sourceEnd,
-                                     key,
-                                     alpha};
-      WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
-        AddContiguousBlockAvx2<Scaled, BlackKey>(block);
-      });
-      return;
-    }
-#endif
+    const ContiguousBlock block = {
+        &dest.Pixels[top * TDXSurface::Width + left],
+        source.Origin + (top - int64_t{rect.Top}) * source.Stride + (left - int64_t{rect.Left}),
+        source.Stride,
+        bottom - top,
+        right - left,
+        end,
+        item.DisplayPixels.data() + item.DisplayPixels.size(),
+        key,
+        alpha};
     WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
-      const uint16_t* rowFrom = from;
-      for (int32_t row = top; row < bottom; ++row, rowFrom += source.Stride)
-        AddContiguousRow<Scaled, BlackKey>(&dest.Pixels[row * TDXSurface::Width + left],
-                                           right - left, end, key, alpha, rowFrom, sourceEnd);
+#if defined(TIVOLUX_AVX2_DRAWING)
+      if (UseAvx2()) return AddContiguousBlockAvx2<Scaled, BlackKey>(block);
+#endif
+      AddContiguousBlock<Scaled, BlackKey>(block);
     });
     return;
   }
