@@ -1,5 +1,5 @@
 // The game clock: FrameStep from the tick counter and the GameSpeed ramp.
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/Unit1.h"
 #include "platform/Backend.h"
 

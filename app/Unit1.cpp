@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
 #include "platform/Backend.h"
@@ -13,7 +13,7 @@
 #include "resources/Resources.h"
 #include "text/Text.h"
 
-TForm1* Form1 = nullptr;
+TFormComponents* Form1 = nullptr;
 
 namespace {
 

@@ -4,28 +4,16 @@
 
 #include <cstdint>
 
-#include "platform/DXDraw.h"
-#include "platform/DXInput.h"
-#include "platform/DXTimer.h"
-#include "platform/Forms.h"
-#include "platform/ImageList.h"
+#include "core/Form.h"
 
-class TForm1 : public TForm {
+class TForm1 : public TFormComponents {
  public:
-  TDXDraw DXDraw1;
-  TDXImageList DXImageList1;
-  TDXTimer DXTimer1;
-  TDXInput DXInput1;
-
   // Sets up the components and the stored pictures, then runs FormCreate.
   TForm1();
 
   void FormCreate();
   void DXTimer1Timer(int lagCount);
 };
-
-// The one main form; created by the program entry (or a test, or the runner).
-extern TForm1* Form1;
 
 // Where start-up seeds the random generator from: the clock, unless a seed is
 // given (tests and the headless runner's --seed).

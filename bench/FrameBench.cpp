@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/HeadlessGame.h"

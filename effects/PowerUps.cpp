@@ -1,6 +1,6 @@
 // Power-ups: when one of the four kinds starts, how long it runs, and its end.
 // The trail is started by the spark pass and the paddle effect by the hit test.
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 
 void RunPowerUps() {

@@ -2,8 +2,8 @@
 // the end-of-frame test that ends a match at 6 points.
 #include <cstdint>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "effects/Effects.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"

@@ -1,7 +1,7 @@
 // Sparks: the table of 2000 spark slots, the bursts other steps throw and the
 // per-frame pass that starts the power-up trail, moves, draws and retires them.
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "effects/Effects.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/Unit1.h"
 #include "platform/Files.h"
 #include "platform/headless/HeadlessBackend.h"

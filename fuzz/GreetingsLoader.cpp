@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Errors.h"
 #include "text/Text.h"

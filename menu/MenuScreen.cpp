@@ -2,8 +2,8 @@
 // six picture buttons with their hover regions and actions, and the cursor.
 #include <cstdint>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
 #include "menu/SkinBrowser.h"

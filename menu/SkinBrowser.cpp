@@ -2,7 +2,7 @@
 // title and description in flying letters.
 #include "menu/SkinBrowser.h"
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
 

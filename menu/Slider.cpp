@@ -2,8 +2,8 @@
 // the bar setting ComputerSkill so the handle centres under the cursor.
 #include <cstdint>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "menu/Menu.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"

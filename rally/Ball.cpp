@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "effects/Effects.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"

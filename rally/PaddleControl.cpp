@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"

@@ -3,7 +3,7 @@
 // growth after every sixth hit.
 #include <cstdint>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"

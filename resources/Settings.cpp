@@ -2,8 +2,8 @@
 // skin, three CR LF lines read at start-up and written by Quit.
 #include <string>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "platform/Files.h"
 #include "platform/NumberText.h"
 #include "resources/Resources.h"

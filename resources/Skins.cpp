@@ -3,8 +3,8 @@
 // Ball, Paddle and Fire/Ice.
 #include <string>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"

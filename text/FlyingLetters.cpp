@@ -2,7 +2,7 @@
 // that draws, counts down and moves every letter, and sending them away.
 #include <cmath>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/Rounding.h"
 #include "text/Text.h"
 

@@ -1,8 +1,8 @@
 // The bitmap font: character to glyph lookup and drawing one glyph cell.
 #include <algorithm>
 
-#include "app/GameState.h"
-#include "app/Unit1.h"
+#include "core/GameState.h"
+#include "core/Form.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
 

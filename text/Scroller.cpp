@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/Files.h"
 #include "platform/Rounding.h"
 #include "text/GreetingsKey.h"

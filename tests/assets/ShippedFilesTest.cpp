@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"

@@ -2,7 +2,7 @@
 // has moved, and the score digits are drawn over the sparks.
 #include <gtest/gtest.h>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "tests/support/HeadlessGame.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "tests/support/HeadlessGame.h"
 

@@ -2,7 +2,7 @@
 // its draws, and a banner that outlives the match it announced.
 #include <gtest/gtest.h>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "tests/support/HeadlessGame.h"
 

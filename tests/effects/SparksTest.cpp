@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "tests/support/HeadlessGame.h"
 

@@ -2,7 +2,7 @@
 // the scroller, and a match with a power-up running.
 #include <gtest/gtest.h>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/HeadlessGame.h"

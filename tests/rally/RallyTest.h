@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "rally/Rally.h"
 #include "tests/support/HeadlessGame.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"

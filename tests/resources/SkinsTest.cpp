@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "menu/SkinBrowser.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"

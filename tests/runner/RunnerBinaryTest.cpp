@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameStateFields.h"
+#include "core/GameStateFields.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/GameStateFields.h"
+#include "core/GameState.h"
+#include "core/GameStateFields.h"
 #include "tests/support/HeadlessGame.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/Unit1.h"
 #include "platform/headless/HeadlessBackend.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "tests/support/HeadlessGame.h"
 #include "text/Text.h"
 

@@ -1,7 +1,7 @@
 // Character to glyph lookup of the bitmap font.
 #include <gtest/gtest.h>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "text/Text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "tests/support/HeadlessGame.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/Rounding.h"
 #include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"

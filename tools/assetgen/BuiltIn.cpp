@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "tools/assetgen/Artwork.h"
 #include "tools/assetgen/Sparkles.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/GameStateFields.h"
+#include "core/GameStateFields.h"
 
 enum class ScriptOp { None, Start, Frame, Key, Mouse, Button, Focus, Set, Dump, Shot };
 

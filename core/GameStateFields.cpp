@@ -1,10 +1,10 @@
 // Name table of the scalar GameState fields and the one-line JSON dump.
-#include "app/GameStateFields.h"
+#include "core/GameStateFields.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace {
 

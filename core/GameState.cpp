@@ -1,5 +1,5 @@
 // The single GameState instance and the game's random generator.
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 GameState Game;
 
