@@ -21,7 +21,4 @@ class EInOutError : public EPlatformError {
 
 // The message text for an I/O error code, e.g. "File not found.".
 std::string InOutErrorText(int code);
-// The I/O error code for a POSIX errno value.
-int InOutErrorCodeFromErrno(int errnoValue);
 [[noreturn]] void RaiseInOutError(int code);
-[[noreturn]] void RaiseLastInOutError();  // from the current errno

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 // The executable's folder with a trailing '/'.
 std::string ExeFolder();
 // Overrides the folder (the headless runner's --folder, tests).
@@ -38,7 +40,7 @@ class TTextReader {
  private:
   bool Refill();  // false at the end of the file
 
-  int fd_ = -1;
+  SystemFile file_ = -1;
   bool atEnd_ = false;
   std::string buffer_;
   size_t position_ = 0;
@@ -48,12 +50,6 @@ class TTextReader {
 // folder, flushed and synced, then renamed over the old one. On failure the
 // old file is left as it was and EInOutError is raised.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
-
-struct FolderEntry {
-  std::string Name;
-  bool IsPlainFile = false;  // a regular file, not a folder or special file
-  bool Hidden = false;       // the name starts with '.'
-};
 
 // The entries of a folder whose names end in `suffix` (ASCII case ignored), in
 // the order the directory search returns them. A missing folder gives none.

@@ -1,0 +1,164 @@
+// The file layer on POSIX systems: open flags, errno codes, fsync, temporary
+// files and /proc/self/exe live here and nowhere else.
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/Errors.h"
+
+namespace {
+
+int InOutErrorCodeFromErrno(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return 5;
+    case ENOSPC:
+    case EDQUOT:
+      return 101;
+    default:
+      return errnoValue;
+  }
+}
+
+[[noreturn]] void RaiseErrno(int errnoValue) {
+  RaiseInOutError(InOutErrorCodeFromErrno(errnoValue));
+}
+
+[[noreturn]] void RaiseLastErrno() {
+  RaiseErrno(errno != 0 ? errno : EIO);
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseLastErrno();
+    }
+    if (n == 0) RaiseInOutError(101);
+    written += static_cast<size_t>(n);
+  }
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// Makes the rename itself durable; a folder that cannot be synced changes
+// nothing about the outcome, the new file is already in place.
+void SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The replacement keeps the old file's permissions; a new file gets the usual
+// read-write permissions less the process's umask.
+mode_t ModeForReplacement(const std::string& target) {
+  struct stat info;
+  if (stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string SystemExecutableFolder() {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return "./";
+  std::string path(buffer, static_cast<size_t>(length));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+bool SystemPathExists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool SystemListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  std::string prefix = folder.empty() ? std::string("./") : folder;
+  if (prefix.back() != '/') prefix += '/';
+  DIR* dir = opendir(prefix.c_str());
+  if (!dir) return false;
+  while (dirent* entry = readdir(dir)) {
+    FolderEntry found;
+    found.Name = entry->d_name;
+    if (found.Name == "." || found.Name == "..") continue;
+    struct stat info;
+    found.IsPlainFile = stat((prefix + found.Name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    found.Hidden = found.Name[0] == '.';
+    entries.push_back(std::move(found));
+  }
+  closedir(dir);
+  return true;
+}
+
+// Opened without blocking, so that a FIFO or device is refused at once instead
+// of waiting for a writer; blocking reads are restored for a regular file.
+SystemFile SystemOpenForReading(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) RaiseLastErrno();
+  struct stat info;
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = errno != 0 ? errno : EIO;
+  else if (!S_ISREG(info.st_mode))
+    error = EACCES;
+  else if (int flags = fcntl(fd, F_GETFL); flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    error = errno != 0 ? errno : EIO;
+  if (error != 0) {
+    close(fd);
+    RaiseErrno(error);
+  }
+  return fd;
+}
+
+size_t SystemRead(SystemFile file, char* data, size_t size) {
+  for (;;) {
+    ssize_t n = read(static_cast<int>(file), data, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) RaiseLastErrno();
+  }
+}
+
+void SystemClose(SystemFile file) {
+  close(static_cast<int>(file));
+}
+
+void SystemReplaceFile(const std::string& target, const std::string& bytes) {
+  std::string temporary = target + ".tmp-XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) RaiseLastErrno();
+  try {
+    WriteAll(fd, bytes);
+    if (fsync(fd) != 0) RaiseLastErrno();
+    fchmod(fd, ModeForReplacement(target));
+    int closed = close(fd);
+    fd = -1;
+    if (closed != 0) RaiseLastErrno();
+    if (rename(temporary.c_str(), target.c_str()) != 0) RaiseLastErrno();
+  } catch (...) {
+    if (fd >= 0) close(fd);
+    unlink(temporary.c_str());
+    throw;
+  }
+  SyncFolder(FolderOf(target));
+}
