@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 shift || true
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${TIVOLUX_JOBS:-$(nproc)}"

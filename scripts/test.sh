@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc)
+jobs=${TIVOLUX_JOBS:-$(nproc)}
 
 echo "== build and run the tests"
 bash scripts/build.sh build
