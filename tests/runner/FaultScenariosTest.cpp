@@ -247,6 +247,23 @@ TEST_F(FaultScenarios, FifosAreRefusedWithoutBlockingStartUp) {
   }
 }
 
+// Quit writes the settings through a symbolic link named tivolux.ini: the
+// link stays and the file it points to gets the new settings.
+TEST_F(FaultScenarios, QuitWritesTheSettingsThroughASymbolicLink) {
+  const std::string shared = MakeTempFolder();
+  WriteTextFile(shared + "settings.ini", "1\r\n0.8\r\n0\r\n");
+  std::filesystem::remove(folder_ + "tivolux.ini");
+  std::filesystem::create_symlink(shared + "settings.ini", folder_ + "tivolux.ini");
+  const child::Result result =
+      Run("frame 3\nmouse 320 370\nbutton down\nframe\nbutton up\nframe 20\n"
+          "mouse 320 445\nbutton down\nframe\n");
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_NE(result.Out.find("closed"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ + "tivolux.ini"));
+  EXPECT_EQ(child::ReadFile(shared + "settings.ini"), "0\r\n 8.00000000000000E-0001\r\n0\r\n");
+  RemoveFolder(shared);
+}
+
 bool UnderAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
   return true;
