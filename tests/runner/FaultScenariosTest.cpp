@@ -143,18 +143,19 @@ TEST_F(FaultScenarios, HoldingTheSkinButtonForMinutesKeepsTheLetterTableFarFromF
   }
 }
 
-// A minute without frames (a pause, or the window in the background) while
-// slow motion runs: once the effect ends the speed ramps back to just above 30.
+// A minute without frames (a pause, or the window in the background) that
+// ends a slow-motion effect: the ramp back from 10 settles just above 30.
 TEST_F(FaultScenarios, AMinutesPauseInSlowMotionLeavesTheSpeedJustAboveThirty) {
-  const std::string slowMotion =
-      "set Paddle1EffectKind 4\nset Paddle1EffectTime 1000000\nframe 5\n";
-  const std::string after = "frame 3\nset Paddle1EffectTime 0\nframe 600\ndump\n";
+  const std::string slowMotion = "set Paddle1EffectKind 4\nset Paddle1EffectTime 20\nframe 5\n";
   for (const std::string& pause :
        {std::string("frame +60000\n"), std::string("focus off\nframe +60000\nfocus on\n")}) {
     SCOPED_TRACE(pause);
-    const child::Result result = Run("frame 2\n" + ClickStart + slowMotion + pause + after);
+    const child::Result result =
+        Run("frame 2\n" + ClickStart + slowMotion + "dump\n" + pause + "frame 600\ndump\n");
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    const double speed = Number(Dumps(result)[0], "GameSpeed");
+    ASSERT_EQ(Dumps(result).size(), 2u);
+    EXPECT_EQ(Number(Dumps(result)[0], "GameSpeed"), 10.0);
+    const double speed = Number(Dumps(result)[1], "GameSpeed");
     EXPECT_GE(speed, 30.0);
     EXPECT_LT(speed, 30.6);
   }
