@@ -24,7 +24,8 @@ bool CpuRuns(DrawingPath path) {
     case DrawingPath::Avx512:
 #if defined(TIVOLUX_AVX512_DRAWING)
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx512vl");
 #else
       return false;
 #endif
