@@ -24,6 +24,8 @@ namespace {
 // The per-pixel helpers must melt into their loops, or the loop state ends
 // up in memory behind every vector store.
 #define TIVOLUX_INLINE inline __attribute__((always_inline))
+// The same for the lambdas of the loops.
+#define TIVOLUX_INLINE_LAMBDA __attribute__((always_inline))
 
 // One pattern's pixels within an item's display copy.
 struct PatternPixels {
@@ -148,7 +150,7 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
   if constexpr (Path != DrawingPath::Portable) {
     const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
     const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
-    const auto step = [&](__m128i s) {
+    const auto step = [&](__m128i s) TIVOLUX_INLINE_LAMBDA {
       auto* lanes = reinterpret_cast<__m128i*>(to);
       _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
     };
@@ -167,7 +169,7 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
       // Every lane calls index() and masks its result from a table: a branch
       // per lane would follow the row lengths and mispredict.
       const int64_t* keep = TailLaneMasks[count].data();
-      const auto lane = [&](int64_t i) {
+      const auto lane = [&](int64_t i) TIVOLUX_INLINE_LAMBDA {
         const int64_t at = index();
         return source[at & keep[i]];
       };
@@ -203,7 +205,7 @@ TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t
   if constexpr (Path != DrawingPath::Portable) {
     const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
     const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
-    const auto step = [&](__m128i s) {
+    const auto step = [&](__m128i s) TIVOLUX_INLINE_LAMBDA {
       auto* lanes = reinterpret_cast<__m128i*>(to);
       _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
     };
@@ -219,7 +221,8 @@ TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t
 #endif
   (void)sourceEnd;
   int64_t next = 0;
-  AddRow<Path, Scaled, BlackKey>(to, count, end, key, alpha, source, [&] { return next++; });
+  AddRow<Path, Scaled, BlackKey>(to, count, end, key, alpha, source,
+                                 [&]() TIVOLUX_INLINE_LAMBDA { return next++; });
 }
 
 // A block of unstretched rows: Rows rows of Count pixels from From (rows
@@ -543,12 +546,13 @@ void AddRotatedRows(RotatedRows r, uint16_t* pixels) {
     if (first <= last) {
       int64_t u = r.RowU + first * r.UStepX, v = r.RowV + first * r.VStepX;
       uint16_t* to = pixels + row * TDXSurface::Width + r.Left + first;
-      AddRow<Path, Scaled, BlackKey>(to, last - first + 1, end, r.Key, r.Alpha, r.Origin, [&] {
-        const int64_t at = (v >> MappingFractionBits) * r.Stride + (u >> MappingFractionBits);
-        u += r.UStepX;
-        v += r.VStepX;
-        return at;
-      });
+      AddRow<Path, Scaled, BlackKey>(
+          to, last - first + 1, end, r.Key, r.Alpha, r.Origin, [&]() TIVOLUX_INLINE_LAMBDA {
+            const int64_t at = (v >> MappingFractionBits) * r.Stride + (u >> MappingFractionBits);
+            u += r.UStepX;
+            v += r.VStepX;
+            return at;
+          });
     }
     r.RowU += r.UStepY;
     r.RowV += r.VStepY;
@@ -820,7 +824,7 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
       uint16_t* to = &dest.Pixels[row * TDXSurface::Width];
       const int32_t* column = &sourceColumn[left];
       AddRow<Path, Scaled, BlackKey>(to + left, right - left, end, key, alpha, from,
-                                     [&] { return *column++; });
+                                     [&]() TIVOLUX_INLINE_LAMBDA { return *column++; });
     }
   });
 }

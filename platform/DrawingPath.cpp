@@ -6,6 +6,9 @@
 namespace {
 
 bool CpuRuns(DrawingPath path) {
+#if defined(TIVOLUX_AVX2_DRAWING)
+  __builtin_cpu_init();  // the choice is made while static objects are built
+#endif
   switch (path) {
     case DrawingPath::Portable:
       return true;
@@ -31,11 +34,6 @@ bool CpuRuns(DrawingPath path) {
 #endif
   }
   return false;
-}
-
-DrawingPath& Active() {
-  static DrawingPath active = BestDrawingPath();
-  return active;
 }
 
 }  // namespace
@@ -68,12 +66,10 @@ DrawingPath BestDrawingPath() {
   return best;
 }
 
-DrawingPath ActiveDrawingPath() {
-  return Active();
-}
+DrawingPath drawing_path_detail::Active = BestDrawingPath();
 
 bool SetDrawingPath(DrawingPath path) {
   if (!DrawingPathAvailable(path)) return false;
-  Active() = path;
+  drawing_path_detail::Active = path;
   return true;
 }
