@@ -667,19 +667,42 @@ TIVOLUX_AVX512_INLINE __m512i Scaled32(__m512i s, __m512i alpha) {
   return _mm512_ternarylogic_epi32(r, g, b, 0xFE);  // r | g | b
 }
 
-// Saturating per-channel sum of 32 pixel pairs, each channel moved to the
-// top of its lane so that an unsigned saturating add caps it.
+// Saturating per-channel sum of 32 pixel pairs: red, at the top of its lane,
+// by an unsigned saturating add; green and blue, in place with room above
+// them, by a plain add capped at the channel's full value.
 TIVOLUX_AVX512_INLINE __m512i AddSaturated32(__m512i d, __m512i s) {
   const __m512i red = _mm512_set1_epi16(static_cast<short>(0xF800));
   const __m512i green = _mm512_set1_epi16(0x07E0);
+  const __m512i blue = _mm512_set1_epi16(0x001F);
   const __m512i r =
       _mm512_and_si512(_mm512_adds_epu16(_mm512_and_si512(d, red), _mm512_and_si512(s, red)), red);
-  const __m512i g = _mm512_adds_epu16(_mm512_slli_epi16(_mm512_and_si512(d, green), 5),
-                                      _mm512_slli_epi16(_mm512_and_si512(s, green), 5));
-  const __m512i b = _mm512_adds_epu16(_mm512_slli_epi16(d, 11), _mm512_slli_epi16(s, 11));
-  // r | ((g >> 5) & green) | (b >> 11)
-  return _mm512_or_si512(_mm512_ternarylogic_epi32(r, _mm512_srli_epi16(g, 5), green, 0xF8),
-                         _mm512_srli_epi16(b, 11));
+  const __m512i g = _mm512_min_epu16(
+      _mm512_add_epi16(_mm512_and_si512(d, green), _mm512_and_si512(s, green)), green);
+  const __m512i b = _mm512_min_epu16(
+      _mm512_add_epi16(_mm512_and_si512(d, blue), _mm512_and_si512(s, blue)), blue);
+  return _mm512_ternarylogic_epi32(r, g, b, 0xFE);  // r | g | b
+}
+
+template <bool Scaled, bool BlackKey>
+TIVOLUX_AVX512 void AddContiguousBlockAvx512(const ContiguousBlock block) {
+  const __m512i keys = _mm512_set1_epi16(static_cast<short>(block.Key));
+  const __m512i alpha = _mm512_set1_epi16(static_cast<short>(Scaled ? block.Alpha << 8 : 0));
+  uint16_t* rowTo = block.To;
+  const uint16_t* rowFrom = block.From;
+  for (int32_t row = 0; row < block.Rows;
+       ++row, rowTo += TDXSurface::Width, rowFrom += block.SourceStride) {
+    uint16_t* to = rowTo;
+    const uint16_t* from = rowFrom;
+    for (int32_t left = block.Count; left > 0; left -= 32, to += 32, from += 32) {
+      const __mmask32 lanes = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
+      __m512i light = _mm512_maskz_loadu_epi16(lanes, from);
+      if constexpr (!BlackKey)
+        light = _mm512_maskz_mov_epi16(_mm512_cmpneq_epi16_mask(light, keys), light);
+      if constexpr (Scaled) light = Scaled32(light, alpha);
+      const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
+      _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, light));
+    }
+  }
 }
 
 template <int Pairs>
@@ -791,8 +814,12 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
         key,
         alpha};
     WithAddVariant(alpha, key, [&]<DrawingPath Path, bool Scaled, bool BlackKey>() {
+#if defined(TIVOLUX_AVX512_DRAWING)
+      if constexpr (Path == DrawingPath::Avx512)
+        return AddContiguousBlockAvx512<Scaled, BlackKey>(block);
+#endif
 #if defined(TIVOLUX_AVX2_DRAWING)
-      if constexpr (Path == DrawingPath::Avx2 || Path == DrawingPath::Avx512)
+      if constexpr (Path == DrawingPath::Avx2)
         return AddContiguousBlockAvx2<Scaled, BlackKey>(block);
 #endif
       AddContiguousBlock<Path, Scaled, BlackKey>(block);
