@@ -485,17 +485,26 @@ bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, in
                      static_cast<double>(m.UStepY) * static_cast<double>(m.VStepX);
   if (det == 0) return true;
   const double inverse = 1 / det;
+  // Turned forward, a sample offset (du, dv) lands at dx = du * a - dv * b,
+  // dy = dv * c - du * d: each extreme over the four corners takes each
+  // term at its own extreme.
+  const double a = m.VStepY * inverse, b = m.UStepY * inverse;
+  const double c = m.UStepX * inverse, d = m.VStepX * inverse;
   const double pivotU = ToDouble(m.U), pivotV = ToDouble(m.V);
-  double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-  for (const int64_t u : {sample.ULow, sample.UHigh}) {
-    for (const int64_t v : {sample.VLow, sample.VHigh}) {
-      const double du = static_cast<double>(u) - pivotU, dv = static_cast<double>(v) - pivotV;
-      const double dx = (du * m.VStepY - dv * m.UStepY) * inverse;
-      const double dy = (dv * m.UStepX - du * m.VStepX) * inverse;
-      minX = std::min(minX, dx), maxX = std::max(maxX, dx);
-      minY = std::min(minY, dy), maxY = std::max(maxY, dy);
-    }
-  }
+  const double du0 = static_cast<double>(sample.ULow) - pivotU;
+  const double du1 = static_cast<double>(sample.UHigh) - pivotU;
+  const double dv0 = static_cast<double>(sample.VLow) - pivotV;
+  const double dv1 = static_cast<double>(sample.VHigh) - pivotV;
+  const auto span = [](double p, double q, double& low, double& high) {
+    low = std::min(p, q), high = std::max(p, q);
+  };
+  double uaLow, uaHigh, vbLow, vbHigh, vcLow, vcHigh, udLow, udHigh;
+  span(du0 * a, du1 * a, uaLow, uaHigh);
+  span(dv0 * b, dv1 * b, vbLow, vbHigh);
+  span(dv0 * c, dv1 * c, vcLow, vcHigh);
+  span(du0 * d, du1 * d, udLow, udHigh);
+  const double minX = uaLow - vbHigh, maxX = uaHigh - vbLow;
+  const double minY = vcLow - udHigh, maxY = vcHigh - udLow;
   if (x + maxX + 1 < 0 || y + maxY + 1 < 0 || x + minX - 1 > ScreenWidth ||
       y + minY - 1 > ScreenHeight)
     return false;
@@ -514,9 +523,19 @@ bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, in
 // screen pixel can bring it back into the pattern.
 bool ValueAt(__int128 pivotValue, int64_t stepX, int64_t stepY, int64_t dx, int64_t dy,
              int64_t& out) {
+  constexpr int64_t Reach = int64_t{1} << 61;
+  // Sprites near the screen: 64-bit arithmetic, unless a step overflows it.
+  const auto pivot = static_cast<int64_t>(pivotValue);
+  int64_t alongX, alongY, sum;
+  if (pivot == pivotValue && !__builtin_mul_overflow(dx, stepX, &alongX) &&
+      !__builtin_mul_overflow(dy, stepY, &alongY) &&
+      !__builtin_add_overflow(alongX, alongY, &sum) && !__builtin_add_overflow(sum, pivot, &sum)) {
+    if (sum > Reach || sum < -Reach) return false;
+    out = sum;
+    return true;
+  }
   const __int128 value =
       pivotValue + static_cast<__int128>(dx) * stepX + static_cast<__int128>(dy) * stepY;
-  constexpr __int128 Reach = __int128{1} << 61;
   if (value > Reach || value < -Reach) return false;
   out = static_cast<int64_t>(value);
   return true;
