@@ -1,6 +1,6 @@
 // The game clock: FrameStep from the tick counter and the GameSpeed ramp.
-#include "app/Unit1.h"
 #include "core/GameState.h"
+#include "app/Unit1.h"
 #include "platform/Backend.h"
 
 void AdvanceClock() {
