@@ -85,8 +85,9 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale
   if (path != PresentPath::Software) {
     CreateRenderer(true);
     if (renderer_ && path == PresentPath::Automatic && IsSoftwareRasteriser(renderer_)) {
-      SDL_DestroyRenderer(renderer_);
+      SDL_DestroyRenderer(renderer_);  // with its texture
       renderer_ = nullptr;
+      texture_ = nullptr;
     }
   }
   if (!renderer_ && StartSoftwarePath()) return;
