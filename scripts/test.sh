@@ -24,3 +24,6 @@ sdl2_fuzz=$(bash scripts/sdl2-fuzz.sh)
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTIVOLUX_FUZZ=ON \
   -DSDL2_DIR="$sdl2_fuzz/lib/cmake/SDL2"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+
+echo "== aarch64: cross build, unit tests under qemu-user, replays compared with this machine"
+bash scripts/test-arm64.sh

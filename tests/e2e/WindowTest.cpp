@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
 
@@ -75,12 +75,7 @@ struct Child {
     return -1;
   }
 
-  // Asks the process to end first, so an X server removes its lock file and
-  // socket (a killed one leaves them and its display number taken for good).
   void Stop() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    for (int waited = 0; waited < 200 && Poll() == -1; ++waited) usleep(10000);
     if (Pid > 0) {
       kill(Pid, SIGKILL);
       waitpid(Pid, nullptr, 0);
@@ -237,20 +232,10 @@ class WindowTest : public ::testing::Test {
     RemoveFolder(folder_);
   }
 
-  // A display is in use while the process named in its lock file runs; the X
-  // server itself replaces the lock and socket that a killed server left.
-  static bool DisplayInUse(const std::string& lock) {
-    std::ifstream in(lock);
-    long pid = 0;
-    if (!(in >> pid)) return fs::exists(lock);
-    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
-  }
-
   void StartXServer() {
     for (int number = 140; number < 200; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-      if (DisplayInUse(lock)) continue;
+      if (XDisplayInUse(number)) continue;
       display_ = ":" + std::to_string(number);
       server_.Start({"Xvfb", display_, "-screen", "0", "1280x960x24", "-nolisten", "tcp"}, "");
       if (WaitFor(10000, [&] { return fs::exists(socket); })) return;
