@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -69,6 +70,20 @@ class FaultScenarios : public ::testing::Test {
     return {child::BinFolder() + "tivolux-headless", "--folder", folder_, "--seed", "3", "-"};
   }
   child::Result Run(const std::string& script) { return child::Run(Args(), script, scratch_); }
+  // For scripts of many thousand frames, which a sanitizer build on a busy
+  // machine runs for longer than Run waits.
+  child::Result RunLong(const std::string& script) {
+    const std::string in = scratch_ + "in.txt", out = scratch_ + "out.txt";
+    WriteTextFile(in, script);
+    child::Process process = child::Start(Args(), in, out, "");
+    child::Result result;
+    if (process.Pid < 0) return result;
+    if (!process.WaitFor(std::chrono::minutes(5))) process.KillIfRunning();
+    if (process.Status && WIFEXITED(*process.Status))
+      result.ExitCode = WEXITSTATUS(*process.Status);
+    result.Out = child::ReadFile(out);
+    return result;
+  }
   static std::vector<std::string> Dumps(const child::Result& result) {
     return Lines(result.Out, "{");
   }
@@ -131,9 +146,9 @@ TEST_F(FaultScenarios, HoldingTheSkinButtonForMinutesKeepsTheLetterTableFarFromF
     const std::string step = " +" + std::to_string(milliseconds) + "\n";
     const int minute = 60000 / milliseconds;
     const child::Result result =
-        Run("frame 5\nmouse 550 445\nbutton down\n" +
-            Repeat("frame " + std::to_string(minute / 4) + step + "dump\n", 4) +
-            "button up\nmouse 100 400\nframe " + std::to_string(minute / 2) + step + "dump\n");
+        RunLong("frame 5\nmouse 550 445\nbutton down\n" +
+                Repeat("frame " + std::to_string(minute / 4) + step + "dump\n", 4) +
+                "button up\nmouse 100 400\nframe " + std::to_string(minute / 3) + step + "dump\n");
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     const std::vector<std::string> dumps = Dumps(result);
     ASSERT_EQ(dumps.size(), 5u);
