@@ -19,6 +19,7 @@
 
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
+#include "tests/e2e/XDisplays.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
 
@@ -168,6 +169,9 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
   }
   void TearDown() override {
     game_.KillIfRunning();
+    // Ended by SIGTERM, the server removes its lock file and socket.
+    if (server_.Pid > 0 && server_.Running()) kill(server_.Pid, SIGTERM);
+    if (server_.Pid > 0) server_.WaitFor(5s);
     server_.KillIfRunning();
     RemoveFolder(folder_);
   }
@@ -175,7 +179,7 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
   void StartServer(int width, int height) {
     for (int number = 200; number < 260; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      if (DisplayInUse(number)) continue;
       display_ = ":" + std::to_string(number);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
       server_ = child::Start(
