@@ -19,9 +19,9 @@
 
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
-#include "tests/e2e/XDisplays.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -179,7 +179,7 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
   void StartServer(int width, int height) {
     for (int number = 200; number < 260; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (DisplayInUse(number)) continue;
+      if (XDisplayInUse(number)) continue;
       display_ = ":" + std::to_string(number);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
       server_ = child::Start(
