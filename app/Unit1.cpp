@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/Pause.h"
 #include "core/GameState.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
@@ -62,6 +63,7 @@ TForm1::TForm1() {
   DXInput1.UseDirectInput = true;
   DXInput1.ActiveOnly = true;
   RunReportingErrors([this] { SetupImageList(DXImageList1); });
+  ResetPause();
   FormCreate();
 }
 
@@ -93,6 +95,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
+  if (RunPausedFrame()) return;
   DXDraw1.Fill(0);
   AdvanceClock();
   DrawRally();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Pads.h"
+
 class PlatformBackend {
  public:
   virtual ~PlatformBackend() = default;
@@ -31,9 +33,16 @@ class PlatformBackend {
 
   // Input: key codes 0..255 by physical position, the left mouse button and the
   // cursor in picture pixels. All keys and the button read up without focus.
+  // Keys and the button read down while held, and also for the whole pass
+  // after a press that was released before it was read: a tap is not lost.
   virtual void ReadKeyboard(bool keys[256]) = 0;
   virtual bool ReadLeftButton() = 0;
   virtual void ReadCursor(int32_t& x, int32_t& y) = 0;
+  // Gamepads by slot (the first one attached plays the left side). Buttons
+  // and sticks read released without focus. A backend without pads has none.
+  virtual void ReadPads(PadState pads[PadSlotCount]) {
+    for (int slot = 0; slot < PadSlotCount; ++slot) pads[slot] = PadState();
+  }
 
   virtual void ShowMessage(const std::string& text) = 0;
 };

@@ -24,15 +24,21 @@ void RunTimerOnce(TDXTimer& timer) {
   }
 }
 
+bool RunTimerPass(TDXTimer& timer) {
+  if (!timer.Enabled) return false;
+  if (timer.ActiveOnly && !Platform().IsActive()) {
+    timer.MissedWhileInactive = true;
+    return false;
+  }
+  RunTimerOnce(timer);
+  return true;
+}
+
 void RunMessageLoop(TForm& form, TDXTimer& timer) {
   PlatformBackend& backend = Platform();
   while (!form.Closed) {
     backend.ProcessEvents();
     if (backend.QuitRequested()) break;
-    const bool mayRun = timer.Enabled && (!timer.ActiveOnly || backend.IsActive());
-    if (mayRun)
-      RunTimerOnce(timer);
-    else
-      backend.WaitForEvent();
+    if (!RunTimerPass(timer)) backend.WaitForEvent();
   }
 }

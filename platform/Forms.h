@@ -37,3 +37,7 @@ void ShowPlatformMessage(const std::string& text);
 void RunMessageLoop(TForm& form, TDXTimer& timer);
 // One pass of that loop's timer call, with the same error handling.
 void RunTimerOnce(TDXTimer& timer);
+// The loop's decision in one pass: calls the timer when it is enabled and may
+// run (with ActiveOnly, only while the window is active). False when it did
+// not; a pass missed for want of focus is marked on the timer.
+bool RunTimerPass(TDXTimer& timer);
