@@ -9,8 +9,10 @@
 #include "menu/Menu.h"
 #include "platform/Backend.h"
 #include "platform/Errors.h"
+#include "platform/Forms.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"
+#include "resources/EmbeddedAssets.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
 
@@ -62,6 +64,8 @@ TForm1::TForm1() {
   DXTimer1.OnTimer = [this](int lagCount) { DXTimer1Timer(lagCount); };
   DXInput1.UseDirectInput = true;
   DXInput1.ActiveOnly = true;
+  if (const EmbeddedFile* icon = FindEmbeddedAsset("Icon.bmp"))
+    SetApplicationIcon(icon->Data, icon->Size);
   RunReportingErrors([this] { SetupImageList(DXImageList1); });
   ResetPause();
   FormCreate();

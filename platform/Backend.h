@@ -3,6 +3,7 @@
 // (platform/headless). Game code never sees this interface directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ class PlatformBackend {
   // Switches to full-screen presentation (display initialisation).
   virtual void EnterFullScreen() = 0;
   virtual void SetSystemCursorVisible(bool visible) = 0;
+  // The window's icon from a BMP file's bytes; a backend without a window
+  // ignores it.
+  virtual void SetWindowIcon(const unsigned char* /*bmp*/, size_t /*size*/) {}
 
   // Input: key codes 0..255 by physical position, the left mouse button and the
   // cursor in picture pixels. All keys and the button read up without focus.

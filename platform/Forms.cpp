@@ -11,6 +11,10 @@ TPoint MouseCursorPos() {
   return point;
 }
 
+void SetApplicationIcon(const unsigned char* bmp, size_t size) {
+  Platform().SetWindowIcon(bmp, size);
+}
+
 void ShowPlatformMessage(const std::string& text) {
   Platform().ShowMessage(text);
 }

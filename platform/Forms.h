@@ -2,6 +2,7 @@
 // message box: the few window-system services the game calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,9 @@ class TForm {
 
 // The cursor position in display pixels of the 640 x 480 picture.
 TPoint MouseCursorPos();
+
+// The main window's icon, from a BMP file's bytes.
+void SetApplicationIcon(const unsigned char* bmp, size_t size);
 
 // Reports an error to the player (message box, or standard output headless).
 void ShowPlatformMessage(const std::string& text);

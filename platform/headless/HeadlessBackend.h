@@ -20,6 +20,7 @@ class HeadlessBackend : public PlatformBackend {
   int32_t CursorY = 0;
   bool FullScreen = false;
   bool SystemCursorVisible = true;
+  size_t IconBytes = 0;  // the size of the window icon's file, once set
   int PresentCount = 0;
   std::vector<uint16_t> LastFrame;    // the last presented picture, 640 x 480
   bool CaptureFrames = true;          // false: presenting only counts (benchmarks)
@@ -34,6 +35,7 @@ class HeadlessBackend : public PlatformBackend {
   void Present(const uint16_t* pixels) override;
   void EnterFullScreen() override { FullScreen = true; }
   void SetSystemCursorVisible(bool visible) override { SystemCursorVisible = visible; }
+  void SetWindowIcon(const unsigned char* /*bmp*/, size_t size) override { IconBytes = size; }
   void ReadKeyboard(bool keys[256]) override;
   bool ReadLeftButton() override { return Active && (LeftButton || LeftButtonTapped); }
   void ReadCursor(int32_t& x, int32_t& y) override {

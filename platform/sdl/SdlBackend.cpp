@@ -219,6 +219,14 @@ void SdlBackend::SetSystemCursorVisible(bool visible) {
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlBackend::SetWindowIcon(const unsigned char* bmp, size_t size) {
+  if (!window_) return;
+  SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp, static_cast<int>(size)), 1);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlBackend::ReadKeyboard(bool keys[256]) {
   std::fill(keys, keys + 256, false);
   if (!focused_) return;

@@ -24,6 +24,7 @@ class SdlBackend : public PlatformBackend {
   void Present(const uint16_t* pixels) override;
   void EnterFullScreen() override;
   void SetSystemCursorVisible(bool visible) override;
+  void SetWindowIcon(const unsigned char* bmp, size_t size) override;
   void ReadKeyboard(bool keys[256]) override;
   bool ReadLeftButton() override;
   void ReadCursor(int32_t& x, int32_t& y) override;
