@@ -1,5 +1,6 @@
 // The window backend's input path with SDL virtual gamepads (no hardware) on
-// the offscreen video driver: the real form reads pads through SdlBackend's
+// the dummy video driver (the offscreen one loads EGL, whose leaks would fail
+// the sanitizer run): the real form reads pads through SdlBackend's
 // events and game controllers, as the executable does.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -55,9 +56,9 @@ class VirtualPad {
 class SdlGamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    // The offscreen window never has the keyboard focus, without which SDL
+    // The dummy window never has the keyboard focus, without which SDL
     // drops joystick input; the backend's own focus (true) still applies.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     folder_ = MakeTempFolder();
