@@ -1,6 +1,6 @@
 // The window backend's input path with SDL virtual gamepads (no hardware) on
-// the dummy video driver (the offscreen one loads EGL, whose leaks would fail
-// the sanitizer run): the real form reads pads through SdlBackend's
+// the dummy video driver (the offscreen one loads libraries that leak, which
+// fails the sanitizer run): the real form reads pads through SdlBackend's
 // events and game controllers, as the executable does.
 #include <SDL.h>
 #include <gtest/gtest.h>
