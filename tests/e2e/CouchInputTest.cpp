@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/XServer.h"
 #include "tests/support/HeadlessGame.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the headers above.
@@ -118,15 +119,8 @@ class CouchInputTest : public ::testing::Test {
   }
 
   void StartXServer() {
-    for (int number = 200; number < 260; ++number) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-      display_ = ":" + std::to_string(number);
-      server_.Start({"Xvfb", display_, "-screen", "0", "1280x960x24", "-nolisten", "tcp"}, "", "");
-      if (WaitFor(10000, [&] { return fs::exists(socket); })) return;
-      server_.Stop();
-    }
-    FAIL() << "no X server could be started";
+    display_ = server_.Start();
+    ASSERT_FALSE(display_.empty()) << "no X server could be started";
   }
 
   void Xdo(const std::string& arguments) {
@@ -207,7 +201,7 @@ class CouchInputTest : public ::testing::Test {
 
   std::string display_;
   std::string folder_;
-  Process server_;
+  XServer server_;
   Process game_;
 };
 
