@@ -22,8 +22,8 @@
 
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
-#include "tests/e2e/XServer.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
 
@@ -233,8 +233,15 @@ class WindowTest : public ::testing::Test {
   }
 
   void StartXServer() {
-    display_ = server_.Start();
-    ASSERT_FALSE(display_.empty()) << "no X server could be started";
+    for (int number = 140; number < 200; ++number) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      if (XDisplayInUse(number)) continue;
+      display_ = ":" + std::to_string(number);
+      server_.Start({"Xvfb", display_, "-screen", "0", "1280x960x24", "-nolisten", "tcp"}, "");
+      if (WaitFor(10000, [&] { return fs::exists(socket); })) return;
+      server_.Stop();
+    }
+    FAIL() << "no X server could be started";
   }
 
   // The built game with its files, copied into the test's own folder.
@@ -285,7 +292,7 @@ class WindowTest : public ::testing::Test {
   StoredPictures pictures_;
   std::string display_;
   std::string folder_;
-  XServer server_;
+  Child server_;
   Child game_;
 };
 

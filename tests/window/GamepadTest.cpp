@@ -64,7 +64,7 @@ class SdlGamepadTest : public ::testing::Test {
     folder_ = MakeTempFolder();
     SetExeFolder(folder_);
     ResetGameState();
-    backend_ = std::make_unique<SdlBackend>();
+    backend_ = std::make_unique<SdlBackend>(DisplayOptions());
     ASSERT_TRUE(backend_->Ok());
     SetPlatformBackend(backend_.get());
     SetStartupSeed(5);
