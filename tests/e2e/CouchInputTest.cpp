@@ -159,9 +159,9 @@ class CouchInputTest : public ::testing::Test {
   }
 
   // Topmost row of the right paddle (x = 625): the first of 15 lit rows in a
-  // row, which no spark or score digit makes; -1 when there is none.
+  // row below the score digit (y 5..24), which no spark makes; -1 for none.
   static int RightPaddleTop(const Shot& shot) {
-    for (int y = 0, run = 0; y < 480; ++y) {
+    for (int y = 45, run = 0; y < 480; ++y) {
       run = shot.Lit(625, y) ? run + 1 : 0;
       if (run == 15) return y - 14;
     }
