@@ -47,6 +47,7 @@ HeadlessGame::~HeadlessGame() {
 void HeadlessGame::Frame(uint64_t milliseconds) {
   Backend.Ticks += milliseconds;
   RunTimerOnce(Form->DXTimer1);
+  Backend.FinishPass();
 }
 
 void HeadlessGame::Frames(int count, uint64_t milliseconds) {
