@@ -10,6 +10,7 @@
 namespace {
 
 std::string g_exeFolder;
+bool g_exeFolderOverridden = false;
 
 char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -45,8 +46,13 @@ std::string ExeFolder() {
 }
 
 void SetExeFolder(const std::string& folder) {
+  g_exeFolderOverridden = true;
   g_exeFolder = folder;
   if (g_exeFolder.empty() || g_exeFolder.back() != '/') g_exeFolder += '/';
+}
+
+bool ExeFolderOverridden() {
+  return g_exeFolderOverridden;
 }
 
 std::string ResolvePathCase(const std::string& path) {

@@ -13,6 +13,8 @@
 std::string ExeFolder();
 // Overrides the folder (the headless runner's --folder, tests).
 void SetExeFolder(const std::string& folder);
+// Whether SetExeFolder has set the folder.
+bool ExeFolderOverridden();
 
 // The existing path whose components match `path` without regard to ASCII
 // case; a component that matches nothing stays as given (a file about to be

@@ -3,17 +3,27 @@
 // Ball, Paddle and Fire/Ice.
 #include <string>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/Locations.h"
 #include "resources/Resources.h"
 
 namespace {
 
-std::string GfxFolder() {
-  return ExeFolder() + "Gfx/";
+std::string ShippedSkinFolder() {
+  return Locations().DataFolder + "Gfx/";
+}
+
+// The folder a listed skin's files are read from: a name the player has in
+// their own skin folder is theirs, every other one is a shipped skin.
+std::string SkinFolder(const std::string& fileName) {
+  const std::string player = Locations().PlayerSkinFolder;
+  if (!player.empty() && SystemPathExists(ResolvePathCase(player + fileName + ".txt")))
+    return player;
+  return ShippedSkinFolder();
 }
 
 TPicture& ItemPicture(ImageItem item) {
@@ -24,7 +34,7 @@ TPicture& ItemPicture(ImageItem item) {
 // description file cannot be read.
 bool ReadSkinDescription(SkinEntry& entry) {
   try {
-    TTextReader file(GfxFolder() + entry.FileName + ".txt");
+    TTextReader file(SkinFolder(entry.FileName) + entry.FileName + ".txt");
     entry.Title = file.ReadLine();
     entry.Description = file.ReadLine();
     return true;
@@ -49,7 +59,7 @@ bool SkinIndexInTable() {
 // and never names anything outside Gfx.
 void ListSkins() {
   int32_t n = 1;
-  for (const FolderEntry& found : SearchFolder(ExeFolder() + "Gfx", ".txt")) {
+  for (const FolderEntry& found : SearchFolder(Locations().DataFolder + "Gfx", ".txt")) {
     if (n >= SkinTableSize) break;
     if (!found.IsPlainFile || found.Hidden) continue;
     SkinEntry& entry = Game.Skins[n];
@@ -62,7 +72,8 @@ void ListSkins() {
 }
 
 void LoadSkinPictures() {
-  const std::string base = GfxFolder() + Game.Skins[Game.SkinIndex].FileName;
+  const std::string& name = Game.Skins[Game.SkinIndex].FileName;
+  const std::string base = SkinFolder(name) + name;
   ItemPicture(ItemBall).LoadFromFile(base + "b.bmp");
   ItemPicture(ItemPaddle).LoadFromFile(base + "p.bmp");
   ItemPicture(ItemFireIce).LoadFromFile(base + "f.bmp");
