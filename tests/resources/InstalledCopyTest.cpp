@@ -167,18 +167,32 @@ TEST_F(InstalledCopy, QuitReportsASettingsFolderThatCannotBeMade) {
   }
 }
 
-TEST_F(InstalledCopy, ThePlayersSkinOfAShippedNameIsThePlayers) {
-  WriteSkin(tree_.Data() + "Gfx/", "night", "Shipped night", "theirs", 1);
+TEST_F(InstalledCopy, ListsThePlayersAndTheShippedSkinsInOneCatalogueByName) {
+  const std::string shipped = tree_.Data() + "Gfx/";
+  WriteSkin(shipped, "beach", "Shipped beach", "", 1);
+  WriteSkin(shipped, "night", "Shipped night", "theirs", 2);
+  WriteSkin(shipped, "zed", "Shipped zed", "", 3);
   fs::create_directories(PlayerGfx());
-  const SkinPictures mine = WriteSkin(PlayerGfx(), "night", "My night", "mine", 2);
-  WriteTextFile(tree_.Data() + "tivolux.ini", "0\r\n 8.00000000000000E-0001\r\n1\r\n");
+  WriteSkin(PlayerGfx(), "Apple", "My apple", "", 4);
+  const SkinPictures mine = WriteSkin(PlayerGfx(), "NIGHT", "My night", "mine", 5);
+  WriteSkin(PlayerGfx(), "yak", "My yak", "", 6);
+  // The saved index names the fourth entry: the player's night.
+  WriteTextFile(tree_.Data() + "tivolux.ini", "0\r\n 8.00000000000000E-0001\r\n3\r\n");
   Start();
-  ASSERT_EQ(Game.SkinCount, 2);
-  EXPECT_EQ(Game.Skins[1].Title, "My night");
-  EXPECT_EQ(Game.Skins[1].Description, "mine");
-  EXPECT_EQ(Game.SkinIndex, 1);
+  EXPECT_TRUE(game_->Backend.Messages.empty());
+  const char* titles[] = {"Tivolux-Standart", "My apple", "Shipped beach",
+                          "My night",         "My yak",   "Shipped zed"};
+  ASSERT_EQ(Game.SkinCount, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Game.Skins[i].Title, titles[i]) << i;
+  EXPECT_EQ(Game.Skins[3].Description, "mine");
+  EXPECT_EQ(Game.SkinIndex, 3);
   EXPECT_TRUE(SamePicture(game_->Images().Items[ItemBall].Picture, mine.Ball));
   EXPECT_TRUE(SamePicture(game_->Images().Items[ItemFireIce].Picture, mine.FireIce));
+
+  Game.SkinIndex = 2;  // a shipped skin still loads from the data folder
+  ApplySkin();
+  EXPECT_TRUE(game_->Backend.Messages.empty());
+  EXPECT_EQ(Game.SkinIndex, 2);
 }
 
 }  // namespace
