@@ -117,7 +117,7 @@ expect_equal "SkinIndex at the next start" 1 "$(field "$(grep '^{' <<<"$out")" S
 
 echo "-- the installed game itself starts in SDL's offscreen driver without a message"
 status=0
-errors=$(SDL_VIDEODRIVER=offscreen timeout 3 env -i PATH=/usr/bin:/bin HOME="$home" \
+errors=$(timeout 3 env -i PATH=/usr/bin:/bin HOME="$home" \
   XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" SDL_VIDEODRIVER=offscreen \
   "${as_player[@]}" "$stage/usr/games/tivolux" 2>&1) || status=$?
 expect_equal "the game still running after 3 s" 124 "$status"

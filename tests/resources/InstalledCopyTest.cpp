@@ -111,6 +111,17 @@ TEST(FindLocations, InstalledCopyFindsItsDataFromTheExecutableAndThePlayersFolde
   }
 }
 
+TEST(FindLocations, AGivenFolderIsAlwaysPortable) {
+  // The headless runner's --folder, even when it names an installed tree.
+  InstalledTree tree;
+  ASSERT_TRUE(FindLocations(tree.Exe()).Installed);
+  SetExeFolder(tree.Exe());
+  const GameLocations at = Locations();
+  EXPECT_FALSE(at.Installed);
+  EXPECT_EQ(at.DataFolder, tree.Exe());
+  EXPECT_EQ(at.SettingsFolder, tree.Exe());
+}
+
 // The real form started from an installed tree, the player's folders under
 // <root>/home/.
 class InstalledCopy : public ::testing::Test {
