@@ -115,6 +115,10 @@ out=$(installed_runner $'frame 3\ndump')
 grep -q '^message:' <<<"$out" && fail "starting with the player's skin showed a message: $out"
 expect_equal "SkinIndex at the next start" 1 "$(field "$(grep '^{' <<<"$out")" SkinIndex)"
 
+out=$(player "$stage/usr/games/tivolux-skincheck")
+expect_equal "the installed skin checker's summary" "1 skin found in $skins/, 0 problems" \
+  "$(tail -n 1 <<<"$out")"
+
 echo "-- the installed game itself starts in SDL's offscreen driver without a message"
 status=0
 errors=$(timeout 3 env -i PATH=/usr/bin:/bin HOME="$home" \
