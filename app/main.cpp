@@ -6,7 +6,7 @@
 #include "app/Unit1.h"
 #include "platform/sdl/SdlApplication.h"
 
-int main() {
+int main(int, char**) {
   std::unique_ptr<PlatformBackend> backend = CreateSdlBackend();
   if (!backend) return 1;
   SetPlatformBackend(backend.get());
