@@ -19,16 +19,22 @@ else
   cmake --build build -j "$jobs" --target tivolux-tests-e2e tivolux-headless >/dev/null
 fi
 
-# Wine's server stays up between the programs (each starts in well under a
-# second then) and is ended at the close, in this prefix only.
-wineserver -p 2>/dev/null || true
+# Wine's server and its services stay up between the programs (each then
+# starts in well under a second) and are ended at the close, in this prefix
+# only. Started here, apart from the tests, so that no service holds a test's
+# output open (ctest would wait for it).
+wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 echo "-- the unit tests under Wine"
 # Soak (minutes of play) and POSIX-only tests run in the Linux build.
 ctest --test-dir build-windows --output-on-failure -j "$jobs" -LE soak --timeout 600
 
 echo "-- tivolux.exe under Wine on Xvfb"
+# A new Wine session, so that its desktop opens on the test's X server.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 (cd build/bin &&
   TIVOLUX_E2E_GAME=$PWD/../../build-windows/bin/tivolux.exe TIVOLUX_E2E_LAUNCHER=wine \
     TIVOLUX_E2E_FIRST_MENU_MS=90000 \
