@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/GameState.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -100,9 +101,7 @@ void AppendDouble(std::string& out, double value) {
     out += "null";
     return;
   }
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+  out += ShortestRealText(value);
 }
 
 void AppendInt(std::string& out, long long value) {

@@ -1,10 +1,15 @@
-// Number texts for files, built on std::from_chars / std::to_chars so that no
-// locale can change a '.' into a ','.
+// Number texts for files and the runner, in integer arithmetic on exact
+// decimal digits (platform/DecimalDigits), so no locale can change a '.' into
+// a ',' and every target writes and reads the same bytes.
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+#include "platform/DecimalDigits.h"
 
 namespace {
 
@@ -12,39 +17,69 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-size_t SkipSpaces(std::string_view text, size_t i) {
-  while (i < text.size() && text[i] == ' ') ++i;
-  return i;
-}
-
 size_t SkipDigits(std::string_view text, size_t i) {
   while (i < text.size() && IsDigit(text[i])) ++i;
   return i;
 }
 
-// The decimal exponent of the number's leading digit is about
-// integerDigits - 1 + exponent; only its sign matters for telling an
-// overflow from an underflow, and the exponent text may be arbitrarily long.
-bool MagnitudeIsLarge(std::string_view mantissa, std::string_view exponentDigits,
-                      bool exponentNegative) {
-  long long exponent = 0;
-  for (char c : exponentDigits) {
-    exponent = exponent * 10 + (c - '0');
-    if (exponent > 1000000000) break;
+// A decimal real at the start of a text: sign, digits, an optional '.' with
+// digits, an optional exponent taken only when it has digits.
+struct ScannedReal {
+  size_t End = 0;
+  bool Negative = false;
+  bool HasDigits = false;
+  std::string Digits;  // integer and fraction digits together
+  int64_t PointPosition = 0;
+};
+
+ScannedReal ScanReal(std::string_view text, size_t i, bool plusAllowed) {
+  ScannedReal real;
+  if (i < text.size() && (text[i] == '-' || (plusAllowed && text[i] == '+')))
+    real.Negative = text[i++] == '-';
+  const size_t integerEnd = SkipDigits(text, i);
+  real.Digits.assign(text.substr(i, integerEnd - i));
+  real.PointPosition = static_cast<int64_t>(real.Digits.size());
+  i = integerEnd;
+  if (i < text.size() && text[i] == '.') {
+    const size_t fractionEnd = SkipDigits(text, i + 1);
+    if (fractionEnd > i + 1 || !real.Digits.empty()) {
+      real.Digits.append(text.substr(i + 1, fractionEnd - i - 1));
+      i = fractionEnd;
+    }
   }
-  if (exponentNegative) exponent = -exponent;
-  long long position = 0;  // integer digits after leading zeros, or minus leading fraction zeros
-  size_t point = mantissa.find('.');
-  std::string_view integer = mantissa.substr(0, point);
-  size_t firstNonZero = integer.find_first_not_of('0');
-  if (firstNonZero != std::string_view::npos) {
-    position = static_cast<long long>(integer.size() - firstNonZero);
-  } else if (point != std::string_view::npos) {
-    std::string_view fraction = mantissa.substr(point + 1);
-    size_t leading = fraction.find_first_not_of('0');
-    position = -static_cast<long long>(leading == std::string_view::npos ? 0 : leading);
+  real.HasDigits = !real.Digits.empty();
+  if (!real.HasDigits) return real;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    size_t j = i + 1;
+    bool exponentNegative = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponentNegative = text[j++] == '-';
+    const size_t exponentEnd = SkipDigits(text, j);
+    if (exponentEnd > j) {
+      int64_t exponent = 0;  // far beyond any double's range is all the same
+      for (size_t k = j; k < exponentEnd; ++k)
+        exponent = std::min<int64_t>(exponent * 10 + (text[k] - '0'), 1000000000);
+      real.PointPosition += exponentNegative ? -exponent : exponent;
+      i = exponentEnd;
+    }
   }
-  return position + exponent > 0;
+  real.End = i;
+  return real;
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord) {
+  if (text.size() != lowerWord.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
+    if (c != lowerWord[i]) return false;
+  }
+  return true;
+}
+
+void AppendExponent(std::string& out, int exponent) {
+  out += exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) out += '0';
+  out += std::to_string(magnitude);
 }
 
 }  // namespace
@@ -56,7 +91,8 @@ std::string IntegerText(int32_t value) {
 }
 
 int32_t ReadIntegerText(std::string_view text) {
-  size_t i = SkipSpaces(text, 0);
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   int64_t magnitude = 0;
@@ -69,45 +105,35 @@ int32_t ReadIntegerText(std::string_view text) {
 }
 
 double ReadRealText(std::string_view text) {
-  size_t i = SkipSpaces(text, 0);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t mantissaStart = i;
-  i = SkipDigits(text, i);
-  bool haveDigits = i > mantissaStart;
-  if (i < text.size() && text[i] == '.') {
-    size_t fractionEnd = SkipDigits(text, i + 1);
-    if (fractionEnd > i + 1 || haveDigits) {
-      haveDigits = haveDigits || fractionEnd > i + 1;
-      i = fractionEnd;
-    }
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const ScannedReal real = ScanReal(text, i, true);
+  if (!real.HasDigits) return 0.0;
+  double value = NearestDouble(real.Digits, real.PointPosition);
+  if (std::isinf(value)) value = std::numeric_limits<double>::max();
+  return real.Negative ? -value : value;
+}
+
+bool ParseRealText(std::string_view text, double& value) {
+  std::string_view word = text;
+  const bool negative = !word.empty() && word[0] == '-';
+  if (negative) word.remove_prefix(1);
+  if (EqualsIgnoringCase(word, "inf") || EqualsIgnoringCase(word, "infinity")) {
+    value = negative ? -HUGE_VAL : HUGE_VAL;
+    return true;
   }
-  if (!haveDigits) return 0.0;
-  const size_t mantissaEnd = i;
-  std::string_view exponentDigits;
-  bool exponentNegative = false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponentNegative = text[j++] == '-';
-    size_t digitsEnd = SkipDigits(text, j);
-    if (digitsEnd > j) {
-      exponentDigits = text.substr(j, digitsEnd - j);
-      i = digitsEnd;
-    }
+  if (EqualsIgnoringCase(word, "nan")) {
+    value = negative ? -std::numeric_limits<double>::quiet_NaN()
+                     : std::numeric_limits<double>::quiet_NaN();
+    return true;
   }
-  const char* first = text.data() + mantissaStart;
-  const char* last = text.data() + i;
-  double value = 0.0;
-  auto result = std::from_chars(first, last, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    std::string_view mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
-    value = MagnitudeIsLarge(mantissa, exponentDigits, exponentNegative)
-                ? std::numeric_limits<double>::max()
-                : 0.0;
-  } else if (result.ec != std::errc()) {
-    value = 0.0;
-  }
-  return negative ? -value : value;
+  const ScannedReal real = ScanReal(text, 0, false);
+  if (!real.HasDigits || real.End != text.size()) return false;
+  const double magnitude = NearestDouble(real.Digits, real.PointPosition);
+  const bool allZeros = real.Digits.find_first_not_of('0') == std::string::npos;
+  if (std::isinf(magnitude) || (magnitude == 0.0 && !allZeros)) return false;
+  value = real.Negative ? -magnitude : magnitude;
+  return true;
 }
 
 std::string ExponentText(double value) {
@@ -119,22 +145,11 @@ std::string ExponentText(double value) {
   if (value == 0.0) return out;
   if (value < 0) out[0] = '-';
 
-  // Every double's exact decimal expansion has at most 767 significant
-  // digits, so this precision prints it exactly and the rounding below is
-  // decided on the true binary value.
-  constexpr int ExactPrecision = 780;
-  char buffer[ExactPrecision + 16];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                              std::chars_format::scientific, ExactPrecision);
-  std::string_view exact(buffer, static_cast<size_t>(result.ptr - buffer));
-  size_t e = exact.find('e');
-  int exponent = 0;
-  std::from_chars(exact.data() + e + (exact[e + 1] == '+' ? 2 : 1), exact.data() + exact.size(),
-                  exponent);
-
+  // The rounding is decided on the exact binary value's digits.
+  const DecimalDigits exact = ExactDecimalDigits(value);
+  int exponent = exact.PointPosition - 1;
   char digits[16];  // the first 16 significant digits
-  digits[0] = exact[0];
-  for (int k = 1; k < 16; ++k) digits[k] = exact[static_cast<size_t>(k) + 1];
+  for (size_t k = 0; k < 16; ++k) digits[k] = k < exact.Digits.size() ? exact.Digits[k] : '0';
   if (digits[15] >= '5') {
     int k = 14;
     while (k >= 0 && digits[k] == '9') digits[k--] = '0';
@@ -153,6 +168,44 @@ std::string ExponentText(double value) {
   for (int k = 22; k >= 19; --k) {
     out[static_cast<size_t>(k)] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
+  }
+  return out;
+}
+
+std::string ShortestRealText(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  std::string out = std::signbit(value) ? "-" : "";
+  if (std::isinf(value)) return out + "inf";
+  if (value == 0.0) return out + "0";
+
+  const DecimalDigits shortest = ShortestDecimalDigits(value);
+  const std::string& digits = shortest.Digits;
+  const int count = static_cast<int>(digits.size());
+  const int exponent = shortest.PointPosition - 1;
+
+  // Plain decimal notation unless the exponent form is shorter.
+  const int exponentDigits = std::abs(exponent) >= 100 ? 3 : 2;
+  const int scientificLength = count + (count > 1) + 2 + exponentDigits;
+  const int fixedLength = exponent >= count - 1 ? exponent + 1
+                          : exponent >= 0       ? count + 1
+                                                : count + 1 - exponent;
+  if (fixedLength > scientificLength) {
+    out += digits[0];
+    if (count > 1) out.append(".").append(digits, 1);
+    out += 'e';
+    AppendExponent(out, exponent);
+  } else if (exponent >= count - 1) {
+    // An integer: its exact digits, as long as the shortest digits and zeros
+    // but without the distance to the value.
+    const DecimalDigits exact = ExactDecimalDigits(value);
+    out += exact.Digits;
+    out.append(static_cast<size_t>(exact.PointPosition) - exact.Digits.size(), '0');
+  } else if (exponent >= 0) {
+    out.append(digits, 0, static_cast<size_t>(exponent) + 1)
+        .append(".")
+        .append(digits, static_cast<size_t>(exponent) + 1);
+  } else {
+    out.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(digits);
   }
   return out;
 }

@@ -1,5 +1,7 @@
-// Locale-independent number texts for files: the decimal integer form, the
-// real read form and the 23-character exponent form of reals.
+// Locale-independent number texts for files and the runner: the decimal
+// integer form, the real read form, the 23-character exponent form of reals
+// and the shortest form that reads back exactly. The same bytes on every
+// target: reals go through exact decimal digits, never the C library.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +29,15 @@ double ReadRealText(std::string_view text);
 // " 0.00000000000000E+0000"; infinities write as the largest double of their
 // sign and NaN as zero, so whatever is written reads back as a number.
 std::string ExponentText(double value);
+
+// The shortest text that reads back as exactly this double, as C++'s
+// std::to_chars(first, last, value) writes it: plain decimal notation
+// ("0.001", "100", "1152921504606846976") unless the exponent form ("1e+22",
+// "1.5e-07") is shorter; "-0", "inf", "-inf", "nan".
+std::string ShortestRealText(double value);
+
+// A whole text read as C++'s std::from_chars reads a double: an optional '-',
+// digits with an optional '.', an optional exponent; or "inf", "infinity",
+// "nan" in any case. False when anything is left over or the magnitude is
+// beyond the double range (or nonzero but below its smallest value).
+bool ParseRealText(std::string_view text, double& value);

@@ -5,24 +5,32 @@
 #include <cmath>
 #include <cstdint>
 
-// Adding and taking away 1.5 * 2^(mantissa bits - 1) leaves no fraction bits,
-// so the hardware's round-to-nearest-even does the rounding; this is exact for
-// every value in the int32 range and much cheaper than nearbyint, which saves
-// and restores the floating-point environment on every call.
-inline int32_t RoundToInt(double value) {
-  if (!(value > -2147483648.5 && value < 2147483647.5)) {  // out of range, or NaN
+namespace rounding_detail {
+
+// The whole part by truncation and the fraction it leaves are both exact in
+// any binary format (64-bit, x87 80-bit or 128-bit long double) and under any
+// evaluation precision, so the comparisons with one half decide exactly; no
+// magic constant depends on the width of the mantissa.
+template <typename Real>
+int32_t RoundHalfToEven(Real value) {
+  if (!(value > Real(-2147483648.5) && value < Real(2147483647.5))) {  // out of range, or NaN
     if (std::isnan(value)) return 0;
     return value > 0 ? INT32_MAX : INT32_MIN;
   }
-  constexpr double Shift = 6755399441055744.0;  // 1.5 * 2^52
-  return static_cast<int32_t>((value + Shift) - Shift);
+  const int64_t whole = static_cast<int64_t>(value);
+  const Real fraction = value - static_cast<Real>(whole);
+  const int64_t odd = whole & 1;
+  const int64_t up = (fraction > Real(0.5)) | ((fraction == Real(0.5)) & odd);
+  const int64_t down = (fraction < Real(-0.5)) | ((fraction == Real(-0.5)) & odd);
+  return static_cast<int32_t>(whole + up - down);
+}
+
+}  // namespace rounding_detail
+
+inline int32_t RoundToInt(double value) {
+  return rounding_detail::RoundHalfToEven(value);
 }
 
 inline int32_t RoundToInt(long double value) {
-  if (!(value > -2147483648.5L && value < 2147483647.5L)) {
-    if (std::isnan(value)) return 0;
-    return value > 0 ? INT32_MAX : INT32_MIN;
-  }
-  constexpr long double Shift = 13835058055282163712.0L;  // 1.5 * 2^63
-  return static_cast<int32_t>((value + Shift) - Shift);
+  return rounding_detail::RoundHalfToEven(value);
 }

@@ -20,5 +20,8 @@ echo "== fuzz each reader of outside files"
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTIVOLUX_FUZZ=ON
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 
+echo "== the installed game and the Debian package"
+bash scripts/test-package.sh
+
 echo "== the Windows build under Wine: unit tests, the real game on Xvfb, the runner's replays"
 bash scripts/test-windows.sh

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "platform/NumberText.h"
+
 namespace {
 
 constexpr size_t MaxWords = 4;
@@ -30,6 +32,10 @@ bool ParseNumber(std::string_view text, Number& value) {
   if (text.empty()) return false;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+  return ParseRealText(text, value);
 }
 
 bool ParseSwitch(std::string_view word, std::string_view onWord, std::string_view offWord,

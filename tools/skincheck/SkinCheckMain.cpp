@@ -1,8 +1,10 @@
 // tivolux-skincheck [GFX_FOLDER]: checks the skins in a folder (default: the
-// Gfx folder beside this program) and prints what the game would make of them.
+// Gfx folder beside this program, or for an installed copy the player's own
+// skin folder) and prints what the game would make of them.
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "tools/skincheck/SkinCheck.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +12,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tivolux-skincheck [GFX_FOLDER]\n");
     return 2;
   }
-  const std::string folder = argc == 2 ? argv[1] : ExeFolder() + "Gfx";
+  const GameLocations at = Locations();
+  const std::string folder =
+      argc == 2 ? argv[1] : (at.Installed ? at.PlayerSkinFolder : at.DataFolder + "Gfx");
   const SkinCheckResult result = CheckSkinFolder(folder);
   for (const SkinFinding& finding : result.Findings)
     std::printf("%s: %s\n", finding.IsProblem ? "problem" : "note", finding.Text.c_str());
