@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,12 +78,18 @@ struct Child {
     return -1;
   }
 
+  // SIGTERM first, so that an X server removes its socket and lock file;
+  // SIGKILL when it has not ended after a while.
   void Stop() {
-    if (Pid > 0) {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    for (int waited = 0; waited < 50 && waitpid(Pid, nullptr, WNOHANG) == 0; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (kill(Pid, 0) == 0) {
       kill(Pid, SIGKILL);
       waitpid(Pid, nullptr, 0);
-      Pid = -1;
     }
+    Pid = -1;
   }
   ~Child() { Stop(); }
 };
@@ -243,13 +250,23 @@ class WindowTest : public ::testing::Test {
     for (int number = 140; number < 200; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
       const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-      if (fs::exists(socket) || fs::exists(lock)) continue;
+      if (HeldByALiveServer(lock) || (!fs::exists(lock) && fs::exists(socket))) continue;
+      fs::remove(lock);  // left by a server that was killed
+      fs::remove(socket);
       display_ = ":" + std::to_string(number);
       server_.Start({"Xvfb", display_, "-screen", "0", "1280x960x24", "-nolisten", "tcp"}, "");
       if (WaitFor(10000, [&] { return fs::exists(socket); })) return;
       server_.Stop();
     }
     FAIL() << "no X server could be started";
+  }
+
+  // Whether an X server's lock file names a process that still runs.
+  static bool HeldByALiveServer(const std::string& lock) {
+    std::ifstream in(lock);
+    pid_t pid = 0;
+    if (!(in >> pid) || pid <= 0) return fs::exists(lock);
+    return kill(pid, 0) == 0 || errno != ESRCH;
   }
 
   // The built game with its files, copied into the test's own folder.

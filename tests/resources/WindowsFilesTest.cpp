@@ -68,9 +68,9 @@ TEST_F(WindowsFilesTest, NamesTravelAsUtf8AndReachTheApiAsUtf16) {
   EXPECT_TRUE(std::filesystem::exists(Wide(name)));
   EXPECT_EQ(Names(), std::vector<std::string>{name});
   EXPECT_EQ(ReadWholeFile(folder_ + name), "hallo");
-  const std::vector<FolderEntry> found = SearchFolder(folder_, ".TXT");
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].Name, name);
+  const FolderListing found = SearchFolder(folder_, ".TXT");
+  ASSERT_EQ(found.Entries.size(), 1u);
+  EXPECT_EQ(found.Entries[0].Name, name);
 }
 
 TEST_F(WindowsFilesTest, HiddenAndSystemAttributesHide) {
