@@ -20,6 +20,9 @@ echo "== fuzz each reader of outside files"
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTIVOLUX_FUZZ=ON
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 
+echo "== aarch64: cross build, unit tests under qemu-user, replays compared with this machine"
+bash scripts/test-arm64.sh
+
 echo "== the installed game and the Debian package"
 bash scripts/test-package.sh
 
