@@ -16,16 +16,24 @@ if [ ! -f build/build.ninja ]; then
   bash scripts/setup.sh
   bash scripts/build.sh build
 else
-  cmake --build build -j "$jobs" --target tivolux-tests-e2e tivolux-headless >/dev/null
+  cmake --build build -j "$jobs" --target tivolux-tests-e2e tivolux-headless tivolux_data >/dev/null
 fi
 
 # Wine's server and its services stay up between the programs (each then
 # starts in well under a second) and are ended at the close, in this prefix
-# only. Started here, apart from the tests, so that no service holds a test's
-# output open (ctest would wait for it).
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k 2>/dev/null || true' EXIT
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# only. They are started apart from the tests, so that no service holds a
+# test's output open (ctest would wait for it), and without a display.
+end_wine_session() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
+headless_wine_session() {
+  end_wine_session
+  wineserver -p </dev/null >/dev/null 2>&1
+  env -u DISPLAY wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+trap end_wine_session EXIT
+headless_wine_session
 
 echo "-- the unit tests under Wine"
 # Soak (minutes of play) and POSIX-only tests run in the Linux build.
@@ -33,9 +41,13 @@ ctest --test-dir build-windows --output-on-failure -j "$jobs" -LE soak --timeout
 
 echo "-- tivolux.exe under Wine on Xvfb"
 # A new Wine session, so that its desktop opens on the test's X server.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+end_wine_session
 (cd build/bin &&
   TIVOLUX_E2E_GAME=$PWD/../../build-windows/bin/tivolux.exe TIVOLUX_E2E_LAUNCHER=wine \
     TIVOLUX_E2E_FIRST_MENU_MS=90000 \
     ./tivolux-tests-e2e --gtest_filter='WindowTest.PlayerWorksTheMenuPlaysAndQuitSaves')
+
+echo "-- the runner for Windows gives the same dumps and pictures as the Linux one"
+headless_wine_session
+bash scripts/compare-replays.sh --folder build/bin --out build-windows/replays \
+  build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe"
