@@ -1,13 +1,31 @@
-// Program entry: open the window, create the main form (which runs start-up)
-// and run the message loop until the form is closed (Quit) or the system
-// closes the window (close button, SIGTERM), which saves nothing.
+// Program entry: read the display options, open the window, create the main
+// form (which runs start-up) and run the message loop until the form is
+// closed (Quit) or the system closes the window (close button, SIGTERM),
+// which saves nothing.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
 #include "platform/sdl/SdlApplication.h"
 
-int main(int, char**) {
-  std::unique_ptr<PlatformBackend> backend = CreateSdlBackend();
+int main(int argc, char** argv) {
+  DisplayOptions options;
+  ReadPresentEnvironment(std::getenv("TIVOLUX_PRESENT"), options);
+  std::string message;
+  switch (ReadCommandLine(argc - 1, argv + 1, options, message)) {
+    case CommandLineResult::Help:
+      std::fputs(CommandLineUsage, stdout);
+      return 0;
+    case CommandLineResult::Error:
+      std::fprintf(stderr, "tivolux: %s\n%s", message.c_str(), CommandLineUsage);
+      return 2;
+    case CommandLineResult::Run:
+      break;
+  }
+  std::unique_ptr<PlatformBackend> backend = CreateSdlBackend(options);
   if (!backend) return 1;
   SetPlatformBackend(backend.get());
   auto form = std::make_unique<TForm1>();

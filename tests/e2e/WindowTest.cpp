@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
 
@@ -249,24 +249,13 @@ class WindowTest : public ::testing::Test {
   void StartXServer() {
     for (int number = 140; number < 200; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-      if (HeldByALiveServer(lock) || (!fs::exists(lock) && fs::exists(socket))) continue;
-      fs::remove(lock);  // left by a server that was killed
-      fs::remove(socket);
+      if (XDisplayInUse(number)) continue;
       display_ = ":" + std::to_string(number);
       server_.Start({"Xvfb", display_, "-screen", "0", "1280x960x24", "-nolisten", "tcp"}, "");
       if (WaitFor(10000, [&] { return fs::exists(socket); })) return;
       server_.Stop();
     }
     FAIL() << "no X server could be started";
-  }
-
-  // Whether an X server's lock file names a process that still runs.
-  static bool HeldByALiveServer(const std::string& lock) {
-    std::ifstream in(lock);
-    pid_t pid = 0;
-    if (!(in >> pid) || pid <= 0) return fs::exists(lock);
-    return kill(pid, 0) == 0 || errno != ESRCH;
   }
 
   // The built game with its files, copied into the test's own folder.
