@@ -85,11 +85,16 @@ void WriteAll(HANDLE file, const std::string& bytes) {
   }
 }
 
+constexpr char kTemporaryInfix[] = ".tmp-";
+// Older than this, a temporary file of ours is the remains of a killed write,
+// not one that another copy of the game is writing at this moment.
+constexpr ULONGLONG kStaleTemporaryTicks = 60ull * 10000000ull;  // 100 ns ticks
+
 // A new, empty file beside the target named "<target>.tmp-<process>-<count>".
 HANDLE CreateTemporary(const std::string& target, std::wstring& temporary) {
   static std::atomic<unsigned> counter{0};
   for (;;) {
-    temporary = WidePath(target + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
+    temporary = WidePath(target + kTemporaryInfix + std::to_string(GetCurrentProcessId()) + "-" +
                          std::to_string(counter++));
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -97,6 +102,45 @@ HANDLE CreateTemporary(const std::string& target, std::wstring& temporary) {
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
       RaiseLastWin32();
   }
+}
+
+// "<digits>-<digits>", the part after the infix in our temporaries' names.
+bool IsOurTemporarySuffix(const std::wstring& suffix) {
+  const size_t dash = suffix.find(L'-');
+  if (dash == 0 || dash == std::wstring::npos || dash + 1 == suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (i != dash && (suffix[i] < L'0' || suffix[i] > L'9')) return false;
+  return true;
+}
+
+ULONGLONG Ticks(const FILETIME& time) {
+  return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+// Removes the temporary files that killed writes of `target` left beside it:
+// plain files named as CreateTemporary names them, and stale.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string prefix = target + kTemporaryInfix;
+  const size_t slash = prefix.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
+  const std::wstring wideName = WidePath(prefix.substr(slash + 1));
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(WidePath(prefix + "*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  do {
+    const std::wstring name = found.cFileName;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        name.size() <= wideName.size() || name.compare(0, wideName.size(), wideName) != 0 ||
+        !IsOurTemporarySuffix(name.substr(wideName.size())) ||
+        Ticks(now) - Ticks(found.ftLastWriteTime) < kStaleTemporaryTicks)
+      continue;
+    DeleteFileW((WidePath(folder) + name).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 // The attributes a replacement keeps from the file it replaces. Read-only is
@@ -219,4 +263,5 @@ void SystemReplaceFile(const std::string& target, const std::string& bytes) {
     DeleteFileW(temporary.c_str());
     throw;
   }
+  RemoveStaleTemporaries(target);
 }

@@ -136,6 +136,32 @@ TEST_F(WindowsFilesTest, ReplacingKeepsTheOldFilesAttributesAndRespectsReadOnly)
   EXPECT_EQ(Names(), std::vector<std::string>{"tivolux.ini"});
 }
 
+// Writes an empty file last changed two minutes ago.
+void WriteOldFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+  ticks.QuadPart -= 120ull * 10000000ull;
+  const FILETIME old{ticks.LowPart, ticks.HighPart};
+  SetFileTime(file, nullptr, nullptr, &old);
+  CloseHandle(file);
+}
+
+TEST_F(WindowsFilesTest, ReplacingRemovesOnlyStaleTemporariesOfOurOwnNaming) {
+  for (const char* name : {"tivolux.ini.tmp-123-0", "tivolux.ini.tmp-7-45",   // killed writes
+                           "tivolux.ini.tmp-abc", "tivolux.ini.tmp-1-2.bak",  // not our naming
+                           "other.ini.tmp-5-5"})                              // another file's
+    WriteOldFile(Wide(name));
+  WriteTextFile(folder_ + "tivolux.ini.tmp-9-1", "");  // being written at this moment
+  WriteFileAtomically(folder_ + "tivolux.ini", "new");
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"other.ini.tmp-5-5", "tivolux.ini", "tivolux.ini.tmp-1-2.bak",
+                                      "tivolux.ini.tmp-9-1", "tivolux.ini.tmp-abc"}));
+}
+
 TEST_F(WindowsFilesTest, NamesWindowsCannotHoldAreFileErrors) {
   const auto write = [](const std::string& path) { WriteFileAtomically(path, "x"); };
   for (const std::string name : {"a?b.ini", "a<b.ini", "bad\xFF.ini"}) {
