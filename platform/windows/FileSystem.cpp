@@ -136,7 +136,7 @@ void RemoveStaleTemporaries(const std::string& target) {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
         name.size() <= wideName.size() || name.compare(0, wideName.size(), wideName) != 0 ||
         !IsOurTemporarySuffix(name.substr(wideName.size())) ||
-        Ticks(now) - Ticks(found.ftLastWriteTime) < kStaleTemporaryTicks)
+        Ticks(found.ftLastWriteTime) + kStaleTemporaryTicks > Ticks(now))  // recent or future
       continue;
     DeleteFileW((WidePath(folder) + name).c_str());
   } while (FindNextFileW(search, &found));
