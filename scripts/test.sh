@@ -30,3 +30,6 @@ bash scripts/test-arm64.sh
 
 echo "== the installed game and the Debian package"
 bash scripts/test-package.sh
+
+echo "== the Windows build under Wine: unit tests, the real game on Xvfb, the runner's replays"
+bash scripts/test-windows.sh

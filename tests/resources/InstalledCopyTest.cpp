@@ -28,11 +28,19 @@ class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
+    Set(name, value);
   }
-  ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  ~ScopedVariable() { Set(name_, old_ ? old_->c_str() : nullptr); }
 
  private:
+  static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");  // an empty value removes it
+#else
+    value ? setenv(name, value, 1) : unsetenv(name);
+#endif
+  }
+
   const char* name_;
   std::optional<std::string> old_;
 };
@@ -80,7 +88,16 @@ TEST(FindLocations, PortableWhereverTheExecutableFolderIsTheGameFolder) {
     EXPECT_FALSE(FindLocations(folder).Installed) << folder;
 }
 
+// Installed mode is the Linux layout (XDG folders); the Windows game is
+// portable, unpacked from its archive.
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS() GTEST_SKIP() << "installed mode is Linux's layout"
+#else
+#define SKIP_ON_WINDOWS()
+#endif
+
 TEST(FindLocations, InstalledCopyFindsItsDataFromTheExecutableAndThePlayersFolders) {
+  SKIP_ON_WINDOWS();
   InstalledTree tree;
   fs::create_directories(tree.Root + "usr/bin/");
   struct Case {
@@ -126,7 +143,10 @@ TEST(FindLocations, AGivenFolderIsAlwaysPortable) {
 // <root>/home/.
 class InstalledCopy : public ::testing::Test {
  protected:
-  void SetUp() override { Start(); }
+  void SetUp() override {
+    SKIP_ON_WINDOWS();
+    Start();
+  }
   void TearDown() override {
     game_.reset();
     OverrideLocations(nullptr);
