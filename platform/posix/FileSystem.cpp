@@ -11,6 +11,9 @@
 #include <climits>
 
 #include "platform/Errors.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFiles.h"
+#endif
 
 namespace {
 
@@ -81,6 +84,9 @@ mode_t ModeForReplacement(const std::string& target) {
 }  // namespace
 
 std::string SystemExecutableFolder() {
+#ifdef __EMSCRIPTEN__
+  return BrowserExecutableFolder();
+#endif
   char buffer[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return "./";
@@ -161,4 +167,7 @@ void SystemReplaceFile(const std::string& target, const std::string& bytes) {
     throw;
   }
   SyncFolder(FolderOf(target));
+#ifdef __EMSCRIPTEN__
+  BrowserFileWritten(target);
+#endif
 }

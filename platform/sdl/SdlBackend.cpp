@@ -13,6 +13,12 @@ namespace {
 // in less than half a refresh period is not waiting; we pace it ourselves.
 constexpr int FastPresentsBeforePacing = 30;
 
+#ifdef __EMSCRIPTEN__
+constexpr bool IsWebPage = true;
+#else
+constexpr bool IsWebPage = false;
+#endif
+
 uint64_t NowNs() {
   static const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t counter = SDL_GetPerformanceCounter();
@@ -30,9 +36,16 @@ SdlBackend::SdlBackend() {
   // covers the screen even where no window manager honours the full-screen
   // switch that initialising the display makes.
   SDL_Rect desktop = {0, 0, 640, 480};
+#ifdef __EMSCRIPTEN__
+  // In a web page the canvas takes the size the page's style gives it (a
+  // resizable window follows it), and is drawn on as a 2D canvas: no WebGL.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
   SDL_GetDisplayBounds(0, &desktop);
-  window_ = SDL_CreateWindow("Tivolux", desktop.x, desktop.y, desktop.w, desktop.h,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Uint32 windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  window_ = SDL_CreateWindow("Tivolux", desktop.x, desktop.y, desktop.w, desktop.h, windowFlags);
   if (!window_) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return;
@@ -43,6 +56,12 @@ SdlBackend::SdlBackend() {
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame at its own refresh; waiting would block the page.
+  vsync_ = true;
+  // Keys are never text here, so the page does not keep Space or the arrows.
+  SDL_StopTextInput();
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (renderer_)
     texture_ =
@@ -85,8 +104,9 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadRefreshRate();
       break;
     case SDL_KEYDOWN:
-      if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) &&
-          !event.key.repeat)
+      // In a web page full screen is the page's (allowed only on a key or click).
+      if (!IsWebPage && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+          (event.key.keysym.mod & KMOD_ALT) && !event.key.repeat)
         ToggleFullScreen();
       break;
     default:
@@ -181,7 +201,7 @@ void SdlBackend::Present(const uint16_t* pixels) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &output_);
   if (!vsync_) PaceToRefresh();
   SDL_RenderPresent(renderer_);
-  if (vsync_) WatchVsync();
+  if (vsync_ && !IsWebPage) WatchVsync();
 }
 
 void SdlBackend::SetSystemCursorVisible(bool visible) {
