@@ -96,6 +96,16 @@ source=$(debian_source libpng1.6)
 build_for_web libpng "$source" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF -DZLIB_ROOT="$prefix"
 
+# The frame benchmark as WebAssembly (TIVOLUX_WEB_BENCH=ON) needs GoogleTest
+# (the test support) and Google Benchmark, Debian's too.
+if [ "${TIVOLUX_WEB_BENCH:-OFF}" = ON ]; then
+  source=$(debian_source googletest)
+  build_for_web googletest "$source" -Dgtest_disable_pthreads=ON
+  source=$(debian_source benchmark)
+  build_for_web benchmark "$source" -DBENCHMARK_ENABLE_TESTING=OFF \
+    -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF
+fi
+
 # The build-time tools run on this machine, so they are built natively first.
 host=build-web/host
 mkdir -p "$host"

@@ -136,6 +136,10 @@ async function waitForFrames(page, count) {
   await page.waitForFunction((n) => (Module.tivoluxFrames || 0) >= n, { timeout: 20000 }, start + count);
 }
 
+async function framesGoOn(page) {
+  return waitForFrames(page, 5).then(() => true, () => false);
+}
+
 async function click(page, x, y) {
   await page.mouse.move(x, y);
   await page.mouse.down();
@@ -251,8 +255,8 @@ async function main() {
     check(switched > 0.9, "Language switches the pictures", `${(switched * 100).toFixed(1)}%`);
 
     await click(page, buttons.Quit.x, buttons.Quit.y);
-    await page.waitForSelector("#closed", { visible: true, timeout: 10000 });
-    check(true, "Quit shows the closing screen");
+    const closed = await page.waitForSelector("#closed", { visible: true, timeout: 10000 }).catch(() => null);
+    check(closed !== null, "Quit shows the closing screen");
     await Promise.all([page.waitForNavigation(), page.click("#again")]);
     await page.waitForFunction(() => Module.tivoluxFirstFrameMs > 0, { timeout: 60000 });
     await page.click("#start h1");
@@ -281,8 +285,18 @@ async function main() {
     await sleep(400);
     check((await frames(page)) === held, "no frame runs while the dialog is open");
     await page.click("#message button");
-    await waitForFrames(page, 5);
-    check(true, "frames go on once the dialog is dismissed");
+    check(await framesGoOn(page), "frames go on once the dialog is dismissed");
+
+    // A hidden tab is an inactive window: no frames until it is shown again.
+    await page.evaluate(() =>
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => true }),
+    );
+    await sleep(200);
+    const hiddenAt = await frames(page);
+    await sleep(400);
+    check((await frames(page)) === hiddenAt, "no frame runs while the tab is hidden");
+    await page.evaluate(() => delete document.hidden);
+    check(await framesGoOn(page), "frames go on once the tab is shown");
   } finally {
     await browser.close();
   }
