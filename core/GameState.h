@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 constexpr int SparkCount = 2000;
@@ -60,6 +61,10 @@ struct GameState {
   double NowTicks = 0.0;
   double LastTicks = 0.0;
   double FrameStep = 0.0;
+  // Ours, not dumped: the most game time the ramp takes from one frame, the
+  // step that 50 ms of real time gave at that frame's speed. Unlimited until
+  // the clock has run once.
+  double RampFeedLimit = std::numeric_limits<double>::infinity();
 
   // Paddles
   double Paddle1Y = 225.0;

@@ -7,16 +7,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TIVOLUX_AVX2_DRAWING 1
-#include <immintrin.h>
-#endif
-
+#include "platform/DrawingPath.h"
+#include "platform/DrawingTargets.h"
 #include "platform/ImageList.h"
 #include "platform/RotationMapping.h"
+
+#if defined(TIVOLUX_SSE2_DRAWING)
+#include <emmintrin.h>
+#endif
+#if defined(TIVOLUX_AVX2_DRAWING)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -92,7 +93,7 @@ TIVOLUX_INLINE void AddPixel(uint16_t& dest, uint32_t s, uint32_t key, uint32_t 
   dest = AddSaturated(dest, s);
 }
 
-#if defined(__SSE2__)
+#if defined(TIVOLUX_SSE2_DRAWING)
 // AddPixel for eight pixels, with alpha * 256 in every lane: each channel is
 // moved to the top of its 16-bit lane so that an unsigned saturating add caps
 // it.
@@ -121,6 +122,7 @@ TIVOLUX_INLINE __m128i AddEight(__m128i d, __m128i s, __m128i key, __m128i alpha
 }
 #endif
 
+#if defined(TIVOLUX_SSE2_DRAWING)
 // TailLaneMasks[n][i]: all ones for the first n of eight lanes, else 0.
 constexpr auto TailLaneMasks = [] {
   std::array<std::array<int64_t, 8>, 8> masks{};
@@ -128,58 +130,61 @@ constexpr auto TailLaneMasks = [] {
     for (int i = 0; i < 8; ++i) masks[n][i] = i < n ? -1 : 0;
   return masks;
 }();
+#endif
 
 // Adds `count` source pixels onto to[0..count): pixel k is source[index()],
 // index() called in order for each pixel, and up to seven times more at the
 // end of the row. Pixels up to `end` may be rewritten unchanged, so the last
 // few of a row share a full vector step when there is room: lanes past the
-// row read source[0] and are then dropped.
-template <bool Scaled, bool BlackKey, typename Index>
+// row read source[0] and are then dropped. The portable path takes one
+// pixel at a time.
+template <DrawingPath Path, bool Scaled, bool BlackKey, typename Index>
 TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uint16_t key,
                            int32_t alpha, const uint16_t* source, Index&& index) {
-#if defined(__SSE2__)
-  const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
-  const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
-  const auto step = [&](__m128i s) {
-    auto* lanes = reinterpret_cast<__m128i*>(to);
-    _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
-  };
-  for (; count >= 8; count -= 8, to += 8) {
-    __m128i s = _mm_cvtsi32_si128(source[index()]);
-    s = _mm_insert_epi16(s, source[index()], 1);
-    s = _mm_insert_epi16(s, source[index()], 2);
-    s = _mm_insert_epi16(s, source[index()], 3);
-    s = _mm_insert_epi16(s, source[index()], 4);
-    s = _mm_insert_epi16(s, source[index()], 5);
-    s = _mm_insert_epi16(s, source[index()], 6);
-    s = _mm_insert_epi16(s, source[index()], 7);
-    step(s);
-  }
-  if (count > 0 && end - to >= 8) {
-    // Every lane calls index() and masks its result from a table: a branch
-    // per lane would follow the row lengths and mispredict.
-    const int64_t* keep = TailLaneMasks[count].data();
-    const auto lane = [&](int64_t i) {
-      const int64_t at = index();
-      return source[at & keep[i]];
+#if defined(TIVOLUX_SSE2_DRAWING)
+  if constexpr (Path != DrawingPath::Portable) {
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+    const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
+    const auto step = [&](__m128i s) {
+      auto* lanes = reinterpret_cast<__m128i*>(to);
+      _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
     };
-    __m128i s = _mm_cvtsi32_si128(lane(0));
-    s = _mm_insert_epi16(s, lane(1), 1);
-    s = _mm_insert_epi16(s, lane(2), 2);
-    s = _mm_insert_epi16(s, lane(3), 3);
-    s = _mm_insert_epi16(s, lane(4), 4);
-    s = _mm_insert_epi16(s, lane(5), 5);
-    s = _mm_insert_epi16(s, lane(6), 6);
-    s = _mm_insert_epi16(s, lane(7), 7);
-    // Lanes past the row read source[0]; make them add nothing.
-    const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(count)),
-                                          _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    step(_mm_and_si128(s, inRow));
-    return;
+    for (; count >= 8; count -= 8, to += 8) {
+      __m128i s = _mm_cvtsi32_si128(source[index()]);
+      s = _mm_insert_epi16(s, source[index()], 1);
+      s = _mm_insert_epi16(s, source[index()], 2);
+      s = _mm_insert_epi16(s, source[index()], 3);
+      s = _mm_insert_epi16(s, source[index()], 4);
+      s = _mm_insert_epi16(s, source[index()], 5);
+      s = _mm_insert_epi16(s, source[index()], 6);
+      s = _mm_insert_epi16(s, source[index()], 7);
+      step(s);
+    }
+    if (count > 0 && end - to >= 8) {
+      // Every lane calls index() and masks its result from a table: a branch
+      // per lane would follow the row lengths and mispredict.
+      const int64_t* keep = TailLaneMasks[count].data();
+      const auto lane = [&](int64_t i) {
+        const int64_t at = index();
+        return source[at & keep[i]];
+      };
+      __m128i s = _mm_cvtsi32_si128(lane(0));
+      s = _mm_insert_epi16(s, lane(1), 1);
+      s = _mm_insert_epi16(s, lane(2), 2);
+      s = _mm_insert_epi16(s, lane(3), 3);
+      s = _mm_insert_epi16(s, lane(4), 4);
+      s = _mm_insert_epi16(s, lane(5), 5);
+      s = _mm_insert_epi16(s, lane(6), 6);
+      s = _mm_insert_epi16(s, lane(7), 7);
+      // Lanes past the row read source[0]; make them add nothing.
+      const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(count)),
+                                            _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+      step(_mm_and_si128(s, inRow));
+      return;
+    }
   }
-#else
-  (void)end;
 #endif
+  (void)end;
   for (; count > 0; --count, ++to) AddPixel<Scaled, BlackKey>(*to, source[index()], key, alpha);
 }
 
@@ -187,30 +192,31 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
 // vector steps load eight of them at once, and the row's last few share one
 // more step when the surface and the source have room for it, the lanes past
 // the row masked off.
-template <bool Scaled, bool BlackKey>
+template <DrawingPath Path, bool Scaled, bool BlackKey>
 TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t* end, uint16_t key,
                                      int32_t alpha, const uint16_t* source,
                                      const uint16_t* sourceEnd) {
-#if defined(__SSE2__)
-  const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
-  const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
-  const auto step = [&](__m128i s) {
-    auto* lanes = reinterpret_cast<__m128i*>(to);
-    _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
-  };
-  for (; count >= 8; count -= 8, to += 8, source += 8)
-    step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
-  if (count > 0 && end - to >= 8 && sourceEnd - source >= 8) {
-    const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(count)),
-                                          _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    step(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), inRow));
-    return;
+#if defined(TIVOLUX_SSE2_DRAWING)
+  if constexpr (Path != DrawingPath::Portable) {
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+    const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
+    const auto step = [&](__m128i s) {
+      auto* lanes = reinterpret_cast<__m128i*>(to);
+      _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
+    };
+    for (; count >= 8; count -= 8, to += 8, source += 8)
+      step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+    if (count > 0 && end - to >= 8 && sourceEnd - source >= 8) {
+      const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(count)),
+                                            _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+      step(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), inRow));
+      return;
+    }
   }
-#else
-  (void)sourceEnd;
 #endif
+  (void)sourceEnd;
   int64_t next = 0;
-  AddRow<Scaled, BlackKey>(to, count, end, key, alpha, source, [&] { return next++; });
+  AddRow<Path, Scaled, BlackKey>(to, count, end, key, alpha, source, [&] { return next++; });
 }
 
 // A block of unstretched rows: Rows rows of Count pixels from From (rows
@@ -226,25 +232,15 @@ struct ContiguousBlock {
   int32_t Alpha;
 };
 
-// The block eight pixels per step.
-template <bool Scaled, bool BlackKey>
+// The block eight pixels per step, or one by one on the portable path.
+template <DrawingPath Path, bool Scaled, bool BlackKey>
 void AddContiguousBlock(const ContiguousBlock& block) {
   const uint16_t* from = block.From;
   uint16_t* to = block.To;
   for (int32_t row = 0; row < block.Rows;
        ++row, to += TDXSurface::Width, from += block.SourceStride)
-    AddContiguousRow<Scaled, BlackKey>(to, block.Count, block.End, block.Key, block.Alpha, from,
-                                       block.SourceEnd);
-}
-
-bool g_avx2Enabled = true;
-
-bool UseAvx2() {
-#if defined(TIVOLUX_AVX2_DRAWING)
-  return g_avx2Enabled && Avx2DrawingAvailable();
-#else
-  return false;
-#endif
+    AddContiguousRow<Path, Scaled, BlackKey>(to, block.Count, block.End, block.Key, block.Alpha,
+                                             from, block.SourceEnd);
 }
 
 #if defined(TIVOLUX_AVX2_DRAWING)
@@ -320,15 +316,38 @@ TIVOLUX_AVX2 void AddContiguousBlockAvx2(const ContiguousBlock block) {
 }
 #endif
 
-// Calls body.template operator()<Scaled, BlackKey>() with the loop variant
-// for this alpha and key; alpha is known to be positive.
-template <typename Body>
-void WithAddVariant(int32_t alpha, uint16_t key, Body&& body) {
+// Calls body.template operator()<Path, Scaled, BlackKey>() with the active
+// path and the loop variant for this alpha and key; alpha is known to be
+// positive.
+template <DrawingPath Path, typename Body>
+void WithAddVariantOf(int32_t alpha, uint16_t key, Body& body) {
   const bool scaled = alpha < 255;
   if (key == 0) {
-    scaled ? body.template operator()<true, true>() : body.template operator()<false, true>();
+    scaled ? body.template operator()<Path, true, true>()
+           : body.template operator()<Path, false, true>();
   } else {
-    scaled ? body.template operator()<true, false>() : body.template operator()<false, false>();
+    scaled ? body.template operator()<Path, true, false>()
+           : body.template operator()<Path, false, false>();
+  }
+}
+
+template <typename Body>
+void WithAddVariant(int32_t alpha, uint16_t key, Body&& body) {
+  switch (ActiveDrawingPath()) {
+#if defined(TIVOLUX_SSE2_DRAWING)
+    case DrawingPath::Sse2:
+      return WithAddVariantOf<DrawingPath::Sse2>(alpha, key, body);
+#endif
+#if defined(TIVOLUX_AVX2_DRAWING)
+    case DrawingPath::Avx2:
+      return WithAddVariantOf<DrawingPath::Avx2>(alpha, key, body);
+#endif
+#if defined(TIVOLUX_AVX512_DRAWING)
+    case DrawingPath::Avx512:
+      return WithAddVariantOf<DrawingPath::Avx512>(alpha, key, body);
+#endif
+    default:
+      return WithAddVariantOf<DrawingPath::Portable>(alpha, key, body);
   }
 }
 
@@ -511,7 +530,7 @@ struct RotatedRows {
   int32_t Alpha;
 };
 
-template <bool Scaled, bool BlackKey>
+template <DrawingPath Path, bool Scaled, bool BlackKey>
 void AddRotatedRows(RotatedRows r, uint16_t* pixels) {
   const uint16_t* end = pixels + TDXSurface::Width * TDXSurface::Height;
   for (int32_t row = r.Top; row <= r.Bottom; ++row) {
@@ -521,7 +540,7 @@ void AddRotatedRows(RotatedRows r, uint16_t* pixels) {
     if (first <= last) {
       int64_t u = r.RowU + first * r.UStepX, v = r.RowV + first * r.VStepX;
       uint16_t* to = pixels + row * TDXSurface::Width + r.Left + first;
-      AddRow<Scaled, BlackKey>(to, last - first + 1, end, r.Key, r.Alpha, r.Origin, [&] {
+      AddRow<Path, Scaled, BlackKey>(to, last - first + 1, end, r.Key, r.Alpha, r.Origin, [&] {
         const int64_t at = (v >> MappingFractionBits) * r.Stride + (u >> MappingFractionBits);
         u += r.UStepX;
         v += r.VStepX;
@@ -600,11 +619,12 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
         item.DisplayPixels.data() + item.DisplayPixels.size(),
         key,
         alpha};
-    WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
+    WithAddVariant(alpha, key, [&]<DrawingPath Path, bool Scaled, bool BlackKey>() {
 #if defined(TIVOLUX_AVX2_DRAWING)
-      if (UseAvx2()) return AddContiguousBlockAvx2<Scaled, BlackKey>(block);
+      if constexpr (Path == DrawingPath::Avx2 || Path == DrawingPath::Avx512)
+        return AddContiguousBlockAvx2<Scaled, BlackKey>(block);
 #endif
-      AddContiguousBlock<Scaled, BlackKey>(block);
+      AddContiguousBlock<Path, Scaled, BlackKey>(block);
     });
     return;
   }
@@ -626,14 +646,14 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
     }
     std::fill_n(&sourceColumn[right], 8, 0);
   }
-  WithAddVariant(alpha, key, [&]<bool Scaled, bool BlackKey>() {
+  WithAddVariant(alpha, key, [&]<DrawingPath Path, bool Scaled, bool BlackKey>() {
     for (int32_t row = top; row < bottom; ++row) {
       const int64_t sourceRow = (row - int64_t{rect.Top}) * source.Height / height;
       const uint16_t* from = source.Origin + sourceRow * source.Stride;
       uint16_t* to = &dest.Pixels[row * TDXSurface::Width];
       const int32_t* column = &sourceColumn[left];
-      AddRow<Scaled, BlackKey>(to + left, right - left, end, key, alpha, from,
-                               [&] { return *column++; });
+      AddRow<Path, Scaled, BlackKey>(to + left, right - left, end, key, alpha, from,
+                                     [&] { return *column++; });
     }
   });
 }
@@ -685,20 +705,7 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
       source.Origin, source.Stride, box.Top,           box.Bottom, box.Left, box.Right - box.Left,
       rowU,          rowV,          m.UStepX,          m.UStepY,   m.VStepX, m.VStepY,
       spanU,         spanV,         AdditiveKey(item), alpha};
-  WithAddVariant(alpha, rows.Key, [&]<bool Scaled, bool BlackKey>() {
-    AddRotatedRows<Scaled, BlackKey>(rows, dest.Pixels);
+  WithAddVariant(alpha, rows.Key, [&]<DrawingPath Path, bool Scaled, bool BlackKey>() {
+    AddRotatedRows<Path, Scaled, BlackKey>(rows, dest.Pixels);
   });
-}
-
-bool Avx2DrawingAvailable() {
-#if defined(TIVOLUX_AVX2_DRAWING)
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-#else
-  return false;
-#endif
-}
-
-void SetAvx2DrawingEnabled(bool enabled) {
-  g_avx2Enabled = enabled;
 }

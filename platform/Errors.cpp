@@ -1,6 +1,8 @@
 // Texts and codes of the platform's I/O errors.
 #include "platform/Errors.h"
 
+#include <new>
+
 std::string InOutErrorText(int code) {
   switch (code) {
     case 2:
@@ -22,4 +24,9 @@ EInOutError::EInOutError(int code) : EPlatformError(InOutErrorText(code)), Error
 
 void RaiseInOutError(int code) {
   throw EInOutError(code);
+}
+
+std::string ErrorMessageText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory.";
+  return error.what();
 }

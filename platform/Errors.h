@@ -22,3 +22,7 @@ class EInOutError : public EPlatformError {
 // The message text for an I/O error code, e.g. "File not found.".
 std::string InOutErrorText(int code);
 [[noreturn]] void RaiseInOutError(int code);
+
+// The text a message box shows for any error that reaches the platform:
+// "Out of memory." when an allocation failed, otherwise the error's own text.
+std::string ErrorMessageText(const std::exception& error);

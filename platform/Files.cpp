@@ -3,6 +3,7 @@
 // replacement.
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/Errors.h"
@@ -15,11 +16,26 @@ char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Upper case, as the original file system compares names (so '_' sorts after
+// the letters); other bytes as unsigned values.
+unsigned char AsciiUpper(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
+}
+
+// Negative, zero or positive as a sorts before, with or after b ignoring case.
+int CompareIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]) ? -1 : 1;
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 // The entry of `folder` named like `name` without regard to case; the first
@@ -28,13 +44,9 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 std::string MatchInFolder(const std::string& folder, const std::string& name, bool exactFirst) {
   if (name == "." || name == "..") return name;
   if (exactFirst && SystemPathExists(folder + name)) return name;
-  std::vector<FolderEntry> entries;
-  if (!SystemListFolder(folder, entries)) return name;
-  std::string found;
-  for (const FolderEntry& entry : entries)
-    if (EqualIgnoringAsciiCase(entry.Name, name) && (found.empty() || entry.Name < found))
-      found = entry.Name;
-  return found.empty() ? name : found;
+  const FolderListing listing = ReadFolder(folder);
+  const FolderEntry* found = listing.Find(name);
+  return found ? found->Name : name;
 }
 
 }  // namespace
@@ -84,8 +96,8 @@ std::string ReadWholeFile(const std::string& path) {
   return content;
 }
 
-TTextReader::TTextReader(const std::string& path)
-    : file_(SystemOpenForReading(ResolvePathCase(path))) {}
+TTextReader::TTextReader(const std::string& path, NameCase nameCase)
+    : file_(SystemOpenForReading(nameCase == NameCase::Resolve ? ResolvePathCase(path) : path)) {}
 
 TTextReader::~TTextReader() {
   SystemClose(file_);
@@ -122,17 +134,39 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   SystemReplaceFile(ResolvePathCase(path), bytes);
 }
 
-std::vector<FolderEntry> SearchFolder(const std::string& folder, const std::string& suffix) {
-  std::vector<FolderEntry> entries;
+FolderListing ReadFolder(const std::string& folder) {
+  FolderListing listing;
+  listing.Folder = folder;
+  SystemListFolder(folder, listing.Entries);
+  std::sort(listing.Entries.begin(), listing.Entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) {
+              const int order = CompareIgnoringAsciiCase(a.Name, b.Name);
+              return order != 0 ? order < 0 : a.Name < b.Name;
+            });
+  return listing;
+}
+
+const FolderEntry* FolderListing::Find(std::string_view name) const {
+  auto first = std::lower_bound(Entries.begin(), Entries.end(), name,
+                                [](const FolderEntry& entry, std::string_view wanted) {
+                                  return CompareIgnoringAsciiCase(entry.Name, wanted) < 0;
+                                });
+  if (first == Entries.end() || CompareIgnoringAsciiCase(first->Name, name) != 0) return nullptr;
+  return &*first;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return EqualIgnoringAsciiCase(a, b);
+}
+
+FolderListing SearchFolder(const std::string& folder, const std::string& suffix) {
   std::string resolved = ResolvePathCase(folder);
   if (!resolved.empty() && resolved.back() != '/') resolved += '/';
-  std::vector<FolderEntry> all;
-  SystemListFolder(resolved, all);
-  for (FolderEntry& entry : all) {
-    std::string_view name = entry.Name;
-    if (name.size() >= suffix.size() &&
-        EqualIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix))
-      entries.push_back(std::move(entry));
-  }
-  return entries;
+  FolderListing listing = ReadFolder(resolved);
+  std::erase_if(listing.Entries, [&](const FolderEntry& entry) {
+    const std::string_view name = entry.Name;
+    return name.size() < suffix.size() ||
+           !EqualIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
+  });
+  return listing;
 }

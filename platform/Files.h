@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -28,9 +29,10 @@ std::string ReadWholeFile(const std::string& path);
 // A text file opened for reading, read as far as its lines are asked for.
 // Lines end at LF or CR LF and have no length limit; reading past the end
 // gives empty lines. Opening and reading raise EInOutError.
+enum class NameCase { Resolve, AsGiven };  // AsGiven: already found in a listing
 class TTextReader {
  public:
-  explicit TTextReader(const std::string& path);
+  explicit TTextReader(const std::string& path, NameCase nameCase = NameCase::Resolve);
   ~TTextReader();
   TTextReader(const TTextReader&) = delete;
   TTextReader& operator=(const TTextReader&) = delete;
@@ -51,6 +53,26 @@ class TTextReader {
 // old file is left as it was and EInOutError is raised.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
-// The entries of a folder whose names end in `suffix` (ASCII case ignored), in
-// the order the directory search returns them. A missing folder gives none.
-std::vector<FolderEntry> SearchFolder(const std::string& folder, const std::string& suffix);
+// One reading of a folder: its entries sorted by name without regard to ASCII
+// case (compared in upper case, as the original file system lists them; names
+// that differ only in case follow each other in byte order), so the order is
+// the same on every file system. Names are looked up in it without reading
+// the folder again.
+struct FolderListing {
+  std::string Folder;  // as given to ReadFolder
+  std::vector<FolderEntry> Entries;
+  // The first entry (in byte order) named like `name` ignoring case, or null.
+  const FolderEntry* Find(std::string_view name) const;
+  auto begin() const { return Entries.begin(); }
+  auto end() const { return Entries.end(); }
+};
+
+// Reads the folder once; a missing folder gives no entries.
+FolderListing ReadFolder(const std::string& folder);
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The entries of a folder whose names end in `suffix` (ASCII case ignored),
+// sorted as ReadFolder sorts them; the folder is found without regard to case
+// and read once. A missing folder gives none.
+FolderListing SearchFolder(const std::string& folder, const std::string& suffix);

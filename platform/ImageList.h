@@ -83,8 +83,3 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
 void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x,
                           int32_t y, int32_t width, int32_t height, int32_t pattern, double centreX,
                           double centreY, int32_t angle, int32_t alpha);
-
-// Whether this CPU runs the draws' 256-bit loops, and a switch that keeps
-// them off so that the portable loops can be checked on the same machine.
-bool Avx2DrawingAvailable();
-void SetAvx2DrawingEnabled(bool enabled);

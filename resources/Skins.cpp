@@ -1,10 +1,12 @@
 // The skin catalogue: listing the description files in Gfx into Skins, and
 // putting a skin's three bitmaps (or the built-in pictures) into the items
 // Ball, Paddle and Fire/Ice.
+#include <exception>
 #include <string>
+#include <vector>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -20,17 +22,71 @@ TPicture& ItemPicture(ImageItem item) {
   return Form1->DXImageList1.Items[item].Picture;
 }
 
-// Reads title and description into `entry`; false (reported) when the
-// description file cannot be read.
-bool ReadSkinDescription(SkinEntry& entry) {
+// Descriptions that could not be read while listing, reported together in
+// one message: a folder of thousands of broken files gives one box, not one
+// box each.
+class ListingFailures {
+ public:
+  void Add(const std::string& fileName, const std::string& message) {
+    if (count_++ == 0) firstMessage_ = message;
+    if (names_.size() < ShownNames) names_.push_back(fileName);
+  }
+
+  void Report() const {
+    if (count_ == 0) return;
+    if (count_ == 1) {
+      ShowPlatformMessage(firstMessage_);
+      return;
+    }
+    std::string text = firstMessage_;
+    text += " ";
+    text += std::to_string(count_);
+    text += " skin descriptions could not be read: ";
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += names_[i];
+    }
+    if (count_ > names_.size()) text += ", ...";
+    ShowPlatformMessage(text);
+  }
+
+ private:
+  static constexpr size_t ShownNames = 3;
+  size_t count_ = 0;
+  std::string firstMessage_;
+  std::vector<std::string> names_;
+};
+
+// Reads title and description into `entry`, opening the description that
+// the folder's one reading names; false when it cannot be read.
+bool ReadSkinDescription(const FolderListing& listing, SkinEntry& entry,
+                         ListingFailures& failures) {
+  const std::string fileName = entry.FileName + ".txt";
+  const FolderEntry* found = listing.Find(fileName);
   try {
-    TTextReader file(GfxFolder() + entry.FileName + ".txt");
+    TTextReader file(listing.Folder + (found ? found->Name : fileName), NameCase::AsGiven);
     entry.Title = file.ReadLine();
     entry.Description = file.ReadLine();
     return true;
-  } catch (const EPlatformError& error) {
-    ShowPlatformMessage(error.what());
+  } catch (const std::exception& error) {
+    failures.Add(fileName, ErrorMessageText(error));
     return false;
+  }
+}
+
+// Adds the skins of one folder's listing to Skins from entry n on, each name
+// once however it is spelt; n ends one past the last filled entry.
+void AddListedSkins(const FolderListing& listing, int32_t& n, ListingFailures& failures) {
+  const FolderEntry* previous = nullptr;
+  for (const FolderEntry& found : listing) {
+    if (n >= SkinTableSize) return;
+    if (!found.IsPlainFile || found.Hidden) continue;
+    if (previous && SameNameIgnoringCase(previous->Name, found.Name)) continue;
+    previous = &found;
+    SkinEntry& entry = Game.Skins[n];
+    entry = SkinEntry{};
+    entry.FileName = NameBeforeDot(found.Name);
+    if (ReadSkinDescription(listing, entry, failures)) ++n;
   }
 }
 
@@ -46,19 +102,15 @@ bool SkinIndexInTable() {
 
 // A listed name is cut at its first dot and a folder entry holds no '/', so
 // FileName is never empty (hidden names are passed over), never "." or ".."
-// and never names anything outside Gfx.
+// and never names anything outside Gfx. The folder is read once; skins come
+// in the order of its sorted listing.
 void ListSkins() {
   int32_t n = 1;
-  for (const FolderEntry& found : SearchFolder(ExeFolder() + "Gfx", ".txt")) {
-    if (n >= SkinTableSize) break;
-    if (!found.IsPlainFile || found.Hidden) continue;
-    SkinEntry& entry = Game.Skins[n];
-    entry = SkinEntry{};
-    entry.FileName = NameBeforeDot(found.Name);
-    if (ReadSkinDescription(entry)) ++n;
-  }
+  ListingFailures failures;
+  AddListedSkins(SearchFolder(ExeFolder() + "Gfx", ".txt"), n, failures);
   for (int32_t i = n; i < SkinTableSize; ++i) Game.Skins[i] = SkinEntry{};
   Game.SkinCount = n;
+  failures.Report();
 }
 
 void LoadSkinPictures() {

@@ -26,6 +26,33 @@ long double FlightSlope(long double x, long double y, int32_t targetX, int32_t t
   return dy != 0.0L ? (static_cast<long double>(targetX) - x) / dy : 0.0L;
 }
 
+bool HeadsForCorner(const LetterRecord& letter) {
+  return letter.TargetX == CornerX && letter.TargetY == CornerY;
+}
+
+// Sent away: flying to the corner with no hold running. A hold that counts
+// down to exactly -1.0 is not this.
+bool SentAway(const LetterRecord& letter) {
+  return HeadsForCorner(letter) && letter.HoldTime == NoHold;
+}
+
+// Beyond its target column in the direction it flies. A steep flight that
+// the snap has missed swings round its target row while it keeps moving
+// sideways away from its target, so it would never arrive; a flight the snap
+// catches is caught before or at its first check beyond the column.
+bool PastTargetColumn(const LetterRecord& letter) {
+  if (letter.Slope > 0.0L) return letter.X > letter.TargetX;
+  if (letter.Slope < 0.0L) return letter.X < letter.TargetX;
+  return false;
+}
+
+// A flight without sideways motion off its target column can never reach it;
+// it ends once its step would carry it across its target row.
+bool StrandedUpright(const LetterRecord& letter, long double step) {
+  return letter.Slope == 0.0L && letter.X != letter.TargetX &&
+         std::fabs(letter.Y - letter.TargetY) <= step;
+}
+
 void TurnToCorner(LetterRecord& letter) {
   letter.TargetX = CornerX;
   letter.TargetY = CornerY;
@@ -37,10 +64,12 @@ void MoveLetter(LetterRecord& letter) {
   const long double step = static_cast<long double>(Game.FrameStep) * Game.LetterSpeed;
   const long double distance =
       std::fabs(letter.X - letter.TargetX) + std::fabs(letter.Y - letter.TargetY);
-  if (distance <= 2.0L * step) {
+  const bool neverArrives =
+      step > 0.0L && (PastTargetColumn(letter) || StrandedUpright(letter, step));
+  if (distance <= 2.0L * step || neverArrives) {
     letter.X = letter.TargetX;
     letter.Y = letter.TargetY;
-    if (letter.TargetX == CornerX && letter.TargetY == CornerY) letter.Active = 0;
+    if (HeadsForCorner(letter)) letter.Active = 0;
     return;
   }
   letter.X += letter.Slope * Game.FrameStep * Game.LetterSpeed;
@@ -52,12 +81,14 @@ void MoveLetter(LetterRecord& letter) {
 
 void UpdateLetter(LetterRecord& letter) {
   DrawGlyph(letter.Glyph, RoundToInt(letter.X), RoundToInt(letter.Y), LetterAlpha(letter.X));
-  if (letter.HoldTime != NoHold) letter.HoldTime -= Game.FrameStep;
+  const bool sentAway = SentAway(letter);
+  if (!sentAway) letter.HoldTime -= Game.FrameStep;
   MoveLetter(letter);
+  if (sentAway) return;
   // A hold that passes below 1 sends the letter away; one that a long frame
-  // carried past 0 in one go is caught once it is below -1.
+  // carried past 0 in one go is caught once it is at -1 or below.
   if (letter.HoldTime > 0.0 && letter.HoldTime < 1.0) TurnToCorner(letter);
-  if (letter.HoldTime < NoHold) TurnToCorner(letter);
+  if (letter.HoldTime <= NoHold) TurnToCorner(letter);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The game clock: FrameStep from ticks, the GameSpeed ramp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/HeadlessGame.h"
 
 namespace {
@@ -31,11 +33,59 @@ TEST_F(ClockTest, RampUsesThePreviousFramesStepAndMayOvershootThirty) {
   for (const Case& c : cases) {
     Game.GameSpeed = c.speed;
     Game.FrameStep = c.previousStep;
+    Game.RampFeedLimit = 1e9;  // the limit plays no part here
     Game.LastTicks = static_cast<double>(G().Backend.Ticks);
     AdvanceClock();
     EXPECT_DOUBLE_EQ(Game.GameSpeed, c.expectedSpeed) << "from " << c.speed;
     EXPECT_DOUBLE_EQ(Game.FrameStep, 0.0);
   }
+}
+
+// A frame longer than 50 ms feeds the ramp only 50 ms worth of its step;
+// shorter frames feed it their whole step, exactly as before.
+TEST_F(ClockTest, RampIsFedAtMostFiftyMillisecondsOfAFrame) {
+  struct Case {
+    uint64_t milliseconds;
+    double speedAfterNextFrame;
+  };
+  const Case cases[] = {
+      {17, 10.0 + 0.017 * 10.0 / 3},
+      {50, 10.0 + 0.05 * 10.0 / 3},
+      {51, 10.0 + 0.05 * 10.0 / 3},
+      {60000, 10.0 + 0.05 * 10.0 / 3},
+  };
+  for (const Case& c : cases) {
+    Game.GameSpeed = 10.0;
+    Game.FrameStep = 0.0;
+    Game.LastTicks = static_cast<double>(G().Backend.Ticks);
+    G().Backend.Ticks += c.milliseconds;
+    AdvanceClock();
+    EXPECT_DOUBLE_EQ(Game.FrameStep, c.milliseconds / 1000.0 * 10.0);  // the step itself is whole
+    G().Backend.Ticks += 17;
+    AdvanceClock();
+    EXPECT_DOUBLE_EQ(Game.GameSpeed, c.speedAfterNextFrame) << c.milliseconds << " ms";
+  }
+}
+
+// A minute's pause, then ordinary frames, while slow motion holds the speed
+// at 10: once the effect ends the ramp settles just above 30.
+TEST(SlowMotionClockTest, PauseInSlowMotionLeavesTheSpeedJustAboveThirty) {
+  HeadlessGame game;
+  Game.MenuActive = 0;
+  Game.Paddle1EffectKind = 4;
+  Game.Paddle1EffectTime = 1e9;
+  game.Frames(5);
+  game.Frame(60000);
+  game.Frames(3);
+  EXPECT_EQ(Game.GameSpeed, 10.0);
+  Game.Paddle1EffectTime = 0.0;
+  double highest = 0.0;
+  for (int frame = 0; frame < 600; ++frame) {
+    game.Frame(17);
+    highest = std::max(highest, Game.GameSpeed);
+  }
+  EXPECT_GE(Game.GameSpeed, 30.0);
+  EXPECT_LT(highest, 30.3);
 }
 
 TEST_F(ClockTest, TwoFramesInOneMillisecondGiveAZeroStep) {

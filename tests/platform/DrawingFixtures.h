@@ -1,13 +1,39 @@
-// Small image-list items and surfaces for the drawing tests, and a plain
-// per-pixel reference of the additive draws to compare the fast ones with.
+// Small image-list items and surfaces for the drawing tests, a plain
+// per-pixel reference of the additive draws to compare the fast ones with,
+// and a fixture that runs a test on every drawing path.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "platform/DrawingPath.h"
 #include "platform/ImageList.h"
+
+inline void PrintTo(DrawingPath path, std::ostream* out) {
+  *out << DrawingPathName(path);
+}
+
+// A test run once per drawing path, skipped where this CPU lacks it.
+class DrawingPathTest : public ::testing::TestWithParam<DrawingPath> {
+ protected:
+  void SetUp() override {
+    if (!SetDrawingPath(GetParam()))
+      GTEST_SKIP() << DrawingPathName(GetParam()) << " is not available here";
+  }
+  void TearDown() override { SetDrawingPath(BestDrawingPath()); }
+};
+
+#define INSTANTIATE_FOR_EVERY_DRAWING_PATH(Suite)                                  \
+  INSTANTIATE_TEST_SUITE_P(Paths, Suite, ::testing::ValuesIn(DrawingPaths),        \
+                           [](const ::testing::TestParamInfo<DrawingPath>& info) { \
+                             return std::string(DrawingPathName(info.param));      \
+                           })
 
 constexpr uint16_t Rgb565(uint32_t r, uint32_t g, uint32_t b) {
   return static_cast<uint16_t>((r << 11) | (g << 5) | b);

@@ -97,8 +97,11 @@ TEST(DrawPatternTest, ClipsAtEveryEdgeAndOffScreen) {
   }
 }
 
+class DrawingTest : public DrawingPathTest {};
+INSTANTIATE_FOR_EVERY_DRAWING_PATH(DrawingTest);
+
 // Every way of asking for a draw that must leave the surface untouched.
-TEST(DrawingTest, DrawsNothingForInvalidRequests) {
+TEST_P(DrawingTest, DrawsNothingForInvalidRequests) {
   const auto item = MakeItem(6, 2, DistinctPixels(12), 3, 0);  // two patterns
   auto undisplayed = item;
   undisplayed.DropDisplayCopy();
@@ -178,21 +181,8 @@ TEST(DrawingTest, DrawsNothingForInvalidRequests) {
   }
 }
 
-// The additive draws with the CPU's 256-bit loops and with the portable
-// ones: both must give the same pixels.
-class DrawPatternAddTest : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    if (GetParam() && !Avx2DrawingAvailable()) GTEST_SKIP() << "this CPU has no AVX2";
-    SetAvx2DrawingEnabled(GetParam());
-  }
-  void TearDown() override { SetAvx2DrawingEnabled(true); }
-};
-
-INSTANTIATE_TEST_SUITE_P(Loops, DrawPatternAddTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Avx2" : "Portable";
-                         });
+class DrawPatternAddTest : public DrawingPathTest {};
+INSTANTIATE_FOR_EVERY_DRAWING_PATH(DrawPatternAddTest);
 
 TEST_P(DrawPatternAddTest, AddsEachChannelWithSaturationScaledByAlpha) {
   const uint16_t source = Rgb565(20, 40, 10);
@@ -315,7 +305,10 @@ TEST_P(DrawPatternAddTest, SkipsTheTransparentColourButAddsEverythingElse) {
   EXPECT_EQ(surface->At(2, 0), Rgb565(2, 2, 3));
 }
 
-TEST(DrawPatternRotateAddTest, AngleZeroAtOwnSizeCopiesThePatternExactly) {
+class DrawPatternRotateAddTest : public DrawingPathTest {};
+INSTANTIATE_FOR_EVERY_DRAWING_PATH(DrawPatternRotateAddTest);
+
+TEST_P(DrawPatternRotateAddTest, AngleZeroAtOwnSizeCopiesThePatternExactly) {
   const struct {
     int width, height;
     double centreX, centreY;
@@ -335,7 +328,7 @@ TEST(DrawPatternRotateAddTest, AngleZeroAtOwnSizeCopiesThePatternExactly) {
   }
 }
 
-TEST(DrawPatternRotateAddTest, QuarterTurnIsClockwiseAboutThePivot) {
+TEST_P(DrawPatternRotateAddTest, QuarterTurnIsClockwiseAboutThePivot) {
   const auto item = MakeItem(4, 2, DistinctPixels(8));
   auto surface = MakeSurface();
   DrawPatternRotateAdd(item, *surface, 100, 50, 4, 2, 0, 0, 0, 64, 255);
@@ -357,7 +350,7 @@ TEST(DrawPatternRotateAddTest, QuarterTurnIsClockwiseAboutThePivot) {
   EXPECT_EQ(FirstDifference(*turned, *expectedSquare), -1);
 }
 
-TEST(DrawPatternRotateAddTest, AnglesAreTakenModulo256) {
+TEST_P(DrawPatternRotateAddTest, AnglesAreTakenModulo256) {
   const auto item = MakeItem(6, 4, DistinctPixels(24));
   const auto draw = [&](int32_t angle) {
     auto surface = MakeSurface(Rgb565(2, 3, 4));
@@ -372,7 +365,7 @@ TEST(DrawPatternRotateAddTest, AnglesAreTakenModulo256) {
   EXPECT_NE(FirstDifference(*draw(0), *draw(-5)), -1);
 }
 
-TEST(DrawPatternRotateAddTest, HugeSpritesCoverTheScreenWithoutOverflow) {
+TEST_P(DrawPatternRotateAddTest, HugeSpritesCoverTheScreenWithoutOverflow) {
   const auto item = MakeItem(2, 2, {0x080000, 0x100000, 0x180000, 0x200000});
   auto surface = MakeSurface();
   DrawPatternRotateAdd(item, *surface, -1000, -1000, 1 << 30, 1 << 30, 0, 0, 0, 0, 255);

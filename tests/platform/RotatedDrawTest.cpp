@@ -7,8 +7,8 @@
 
 #include "platform/ImageList.h"
 #include "platform/RotationMapping.h"
-#include "tests/support/AllocationCounter.h"
 #include "tests/platform/DrawingFixtures.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -50,7 +50,10 @@ TPictureCollectionItem RandomItem(std::mt19937& random, uint32_t transparent) {
   return MakeItem(12, 9, pixels, 4, 3, transparent);
 }
 
-TEST(RotatedDrawTest, MatchesThePerPixelReference) {
+class RotatedDrawTest : public DrawingPathTest {};
+INSTANTIATE_FOR_EVERY_DRAWING_PATH(RotatedDrawTest);
+
+TEST_P(RotatedDrawTest, MatchesThePerPixelReference) {
   std::mt19937 random(20240607);
   const auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
@@ -90,7 +93,7 @@ TEST(RotatedDrawTest, MatchesThePerPixelReference) {
 
 // Right angles with pivots one fixed-point unit off a pixel boundary put
 // samples exactly on the pattern's first or last row and column.
-TEST(RotatedDrawTest, SamplesExactlyOnThePatternEdgeMatchTheReference) {
+TEST_P(RotatedDrawTest, SamplesExactlyOnThePatternEdgeMatchTheReference) {
   std::mt19937 random(7);
   const auto item = RandomItem(random, clBlack);
   for (const int32_t angle : {0, 64, 128, 192})
@@ -107,7 +110,10 @@ TEST(RotatedDrawTest, SamplesExactlyOnThePatternEdgeMatchTheReference) {
       }
 }
 
-TEST(DrawingAllocationTest, NoDrawingOperationAllocates) {
+class DrawingAllocationTest : public DrawingPathTest {};
+INSTANTIATE_FOR_EVERY_DRAWING_PATH(DrawingAllocationTest);
+
+TEST_P(DrawingAllocationTest, NoDrawingOperationAllocates) {
   const auto item = MakeItem(12, 9, DistinctPixels(12 * 9), 4, 3);
   auto surface = MakeSurface();
   const long before = AllocationCount();

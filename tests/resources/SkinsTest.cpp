@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -111,12 +112,41 @@ TEST_F(SkinsTest, UnreadableDescriptionIsReportedAndLeftOut) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"File not found."}));
 }
 
-TEST_F(SkinsTest, MoreThanAThousandDescriptionsFillTheTableAndStop) {
-  for (int i = 0; i < 1005; ++i)
-    WriteTextFile(gfx_ + "s" + std::to_string(i) + ".txt", "T" + std::to_string(i) + "\r\n");
+// The table's order is the names' order ignoring case, as upper case sorts
+// them ('_' after the letters), whatever order the file system returns.
+TEST_F(SkinsTest, SkinsAreListedByNameIgnoringCaseAndEachCaseTwinOnce) {
+  for (const char* name : {"zebra", "_under", "Apple", "neon", "NEON", "Neon", "b2", "B10"})
+    WriteTextFile(gfx_ + name + ".txt", std::string(name) + "\r\n");
+  Start();
+  std::vector<std::string> names;
+  for (int i = 1; i < Game.SkinCount; ++i) names.push_back(Game.Skins[i].FileName);
+  EXPECT_EQ(names, (std::vector<std::string>{"Apple", "B10", "b2", "NEON", "zebra", "_under"}));
+  EXPECT_EQ(Game.Skins[4].Title, "NEON");  // the twin first in byte order gives the text
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinsTest, ManyUnreadableDescriptionsGiveOneMessageNamingTheFirstFew) {
+  for (const char* name : {"c.x", "a.x", "d.x", "b.x"})
+    WriteTextFile(gfx_ + name + ".txt", "shortened to a missing file");
+  WriteTextFile(gfx_ + "good.txt", "Good\r\n");
+  Start();
+  EXPECT_EQ(ListedEntries(), (std::vector<Entry>{{"good", "Good", ""}}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "File not found. 4 skin descriptions could not be read: a.txt, "
+                            "b.txt, c.txt, ..."}));
+}
+
+TEST_F(SkinsTest, MoreThanAThousandDescriptionsFillTheTableWithTheFirstByName) {
+  for (int i = 0; i < 5000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "s%04d", i);
+    WriteTextFile(gfx_ + name + ".txt", std::string(name) + "\r\n");
+  }
   Start();
   EXPECT_EQ(Game.SkinCount, SkinTableSize);
-  EXPECT_FALSE(Game.Skins[SkinTableSize - 1].FileName.empty());
+  EXPECT_EQ(Game.Skins[1].FileName, "s0000");
+  EXPECT_EQ(Game.Skins[SkinTableSize - 1].FileName, "s0999");
+  EXPECT_EQ(Game.Skins[SkinTableSize - 1].Title, "s0999");
   EXPECT_EQ(Game.Skins[0].Title, "Tivolux-Standart");
 }
 

@@ -118,9 +118,10 @@ TEST_F(FlyingLettersTest, HoldCountsDownAndSendsTheLetterAwayWhenItRunsOut) {
     bool sentAway;
   };
   const Case cases[] = {
-      {5.0, 3.0, 2.0, false},   {1.2, 0.5, -1.0, true},  {1.0, 0.0, 1.0, false},
-      {0.0, 0.5, -0.5, false},  {-0.5, 0.7, -1.0, true}, {30.0, 40.0, -1.0, true},
-      {-1.0, 0.5, -1.0, false},  // already sent away: never counted down
+      {5.0, 3.0, 2.0, false},  {1.2, 0.5, -1.0, true},  {1.0, 0.0, 1.0, false},
+      {0.0, 0.5, -0.5, false}, {-0.5, 0.7, -1.0, true}, {30.0, 40.0, -1.0, true},
+      {2.5, 3.5, -1.0, true},   // counted down to exactly -1.0: still sent away
+      {-1.0, 0.5, -1.0, true},  // a hold at -1.0 on a letter that was never sent away
   };
   for (const Case& c : cases) {
     LetterRecord& letter = PlaceLetter(0, 100, 200, c.hold);
@@ -134,6 +135,54 @@ TEST_F(FlyingLettersTest, HoldCountsDownAndSendsTheLetterAwayWhenItRunsOut) {
     }
     EXPECT_EQ(letter.Active, -1);
   }
+  // A letter already sent away is never counted down.
+  LetterRecord& away = PlaceLetter(0, 100, 200, 300);
+  SendLettersAway();
+  Game.FrameStep = 0.5;
+  UpdateLetters();
+  EXPECT_EQ(away.HoldTime, -1.0);
+  EXPECT_EQ(away.Slope, 540.0L / 280.0L);
+}
+
+// Steep flights miss the snap, swing round their target row and used to fly
+// sideways for ever; every flight now ends on its target, in and away alike.
+TEST_F(FlyingLettersTest, EveryFlightEndsOnItsTargetHoweverSteep) {
+  struct Case {
+    long double x, y;  // where the letter is when it is sent away
+  };
+  const Case cases[] = {{0, 210},   {20, 90},      {0, 470},    {100, 475.5L},
+                        {-20, 520}, {300, 475.01L}, {-20, 1100}, {600, 300}};
+  const double frameSteps[] = {0.3, 0.51, 0.595, 1.0, 1.7, 3.5};
+  for (const Case& c : cases) {
+    for (double frameStep : frameSteps) {
+      SCOPED_TRACE(testing::Message() << "from " << static_cast<double>(c.x) << ", "
+                                      << static_cast<double>(c.y) << " step " << frameStep);
+      LetterRecord& letter = PlaceLetter(0, c.x, c.y, 300);
+      letter.TargetX = 0;  // a target elsewhere, so that it is not at rest
+      SendLettersAway();
+      Game.FrameStep = frameStep;
+      const long double bound = 640.0L + 2.0L * std::fabs(letter.Slope) * 9.0L * frameStep;
+      int frames = 0;
+      while (letter.Active != 0 && frames < 2000) {
+        UpdateLetters();
+        ++frames;
+        if (letter.Active != 0) ASSERT_LE(letter.X, bound);
+      }
+      EXPECT_EQ(letter.Active, 0);
+      EXPECT_EQ(letter.X, 640.0L);
+      EXPECT_EQ(letter.Y, 480.0L);
+    }
+  }
+  // Flying in: a letter far below the screen aimed at the top-right corner.
+  LetterRecord& in = PlaceLetter(0, -20, 481, 1e9);
+  in.TargetX = 620;
+  in.TargetY = 470;
+  in.Slope = 640.0L / 11.0L;
+  Game.FrameStep = 1.0;
+  for (int frame = 0; frame < 10; ++frame) UpdateLetters();
+  EXPECT_EQ(in.X, 620.0L);
+  EXPECT_EQ(in.Y, 470.0L);
+  EXPECT_EQ(in.Active, -1);
 }
 
 TEST_F(FlyingLettersTest, FrameStepZeroMovesNothingAndRunsNoHoldDown) {

@@ -1,0 +1,18 @@
+// Which loops the drawing operations run: the portable ones, built on every
+// target, or vector loops for the CPU's instruction sets. The best one this
+// CPU runs is chosen at start; the switch lets every path be checked against
+// the portable one on the same machine.
+#pragma once
+
+enum class DrawingPath { Portable, Sse2, Avx2, Avx512 };
+
+inline constexpr DrawingPath DrawingPaths[] = {DrawingPath::Portable, DrawingPath::Sse2,
+                                               DrawingPath::Avx2, DrawingPath::Avx512};
+
+const char* DrawingPathName(DrawingPath path);
+// Built into this program and run by this CPU.
+bool DrawingPathAvailable(DrawingPath path);
+DrawingPath BestDrawingPath();
+DrawingPath ActiveDrawingPath();
+// False, and the active path unchanged, when the path is not available.
+bool SetDrawingPath(DrawingPath path);
