@@ -1,9 +1,15 @@
-// Program entry: open the window, create the main form (which runs start-up)
-// and run the message loop until the form is closed (Quit) or the system
-// closes the window (close button, SIGTERM), which saves nothing. In a web
-// page the browser runs the loop and the page takes over after Quit.
+// Program entry: read the display options, open the window, create the main
+// form (which runs start-up) and run the message loop until the form is
+// closed (Quit) or the system closes the window (close button, SIGTERM),
+// which saves nothing. In a web page the browser runs the loop, the page takes
+// over after Quit, and the picture goes through our own conversion onto the
+// page's 2D canvas (no WebGL).
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
 #include "platform/sdl/SdlApplication.h"
 #ifdef __EMSCRIPTEN__
@@ -11,8 +17,24 @@
 #include "platform/web/BrowserLoop.h"
 #endif
 
-int main() {
-  std::unique_ptr<PlatformBackend> backend = CreateSdlBackend();
+int main(int argc, char** argv) {
+  DisplayOptions options;
+  ReadPresentEnvironment(std::getenv("TIVOLUX_PRESENT"), options);
+  std::string message;
+  switch (ReadCommandLine(argc - 1, argv + 1, options, message)) {
+    case CommandLineResult::Help:
+      std::fputs(CommandLineUsage, stdout);
+      return 0;
+    case CommandLineResult::Error:
+      std::fprintf(stderr, "tivolux: %s\n%s", message.c_str(), CommandLineUsage);
+      return 2;
+    case CommandLineResult::Run:
+      break;
+  }
+#ifdef __EMSCRIPTEN__
+  options.Path = PresentPath::Software;
+#endif
+  std::unique_ptr<PlatformBackend> backend = CreateSdlBackend(options);
   if (!backend) return 1;
 #ifdef __EMSCRIPTEN__
   backend = std::make_unique<BrowserBackend>(std::move(backend));

@@ -2,7 +2,7 @@
 # file layer reports errors by throwing), the game as a web page with its
 # shipped files preloaded, and the headless runner as a Node program on the
 # host's files.
-add_compile_options(-msimd128 -fexceptions)
+add_compile_options(-msimd128 -msse2 -fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 set(TIVOLUX_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
@@ -28,5 +28,20 @@ function(tivolux_web_targets)
     target_link_options(tivolux-headless PRIVATE
       -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
   endif()
+  if(TIVOLUX_BENCH)
+    tivolux_web_frame_bench()
+  endif()
+endfunction()
+
+# The frame benchmark as a Node program, to set beside the native one.
+function(tivolux_web_frame_bench)
+  find_package(benchmark REQUIRED)
+  find_package(GTest REQUIRED)
+  file(GLOB support ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_executable(tivolux-bench-FrameBench ${CMAKE_SOURCE_DIR}/bench/FrameBench.cpp ${support})
+  target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_core benchmark::benchmark
+    GTest::gtest GTest::gmock)
+  target_link_options(tivolux-bench-FrameBench PRIVATE
+    -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tivolux_web_targets)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game.
+# Installs what is missing, builds only the game (with its shipped files), and
+# starts it; arguments go to the game (for example --integer-scale).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build
-exec build/bin/tivolux
+TIVOLUX_TARGETS=tivolux bash scripts/build.sh build
+exec build/bin/tivolux "$@"

@@ -102,7 +102,10 @@ if [ "${TIVOLUX_WEB_BENCH:-OFF}" = ON ]; then
   source=$(debian_source googletest)
   build_for_web googletest "$source" -Dgtest_disable_pthreads=ON
   source=$(debian_source benchmark)
-  build_for_web benchmark "$source" -DBENCHMARK_ENABLE_TESTING=OFF \
+  # Its feature checks run test programs: under Node, without the flag that
+  # emcmake would add and today's Node refuses.
+  build_for_web benchmark "$source" -DGIT_VERSION=1.7.1 \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DBENCHMARK_ENABLE_TESTING=OFF \
     -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF
 fi
 

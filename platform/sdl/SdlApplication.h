@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Backend.h"
+#include "platform/sdl/Scaling.h"
 
 // nullptr when no window can be opened (the reason is printed).
-std::unique_ptr<PlatformBackend> CreateSdlBackend();
+std::unique_ptr<PlatformBackend> CreateSdlBackend(const DisplayOptions& options = {});

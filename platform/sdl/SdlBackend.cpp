@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/sdl/Scaling.h"
 #include "platform/sdl/SdlApplication.h"
@@ -19,65 +20,121 @@ constexpr bool IsWebPage = true;
 constexpr bool IsWebPage = false;
 #endif
 
+constexpr unsigned int GlRenderer = 0x1F01;  // glGetString's GL_RENDERER
+#if defined(_WIN32)
+#define GlCall __stdcall
+#else
+#define GlCall
+#endif
+
 uint64_t NowNs() {
   static const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t counter = SDL_GetPerformanceCounter();
   return counter / frequency * 1000000000ull + counter % frequency * 1000000000ull / frequency;
 }
 
+// GPU drivers that rasterise on the CPU: scaling a texture there costs most
+// of a core, so the software path is cheaper.
+bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;  // opengl, opengles2
+  // The renderer's GL context is current; ask it for its renderer string.
+  using GetString = const unsigned char*(GlCall*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const char* name = reinterpret_cast<const char*>(getString(GlRenderer));
+  if (!name) return false;
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+    if (std::strstr(name, rasteriser)) return true;
+  return false;
+}
+
+// A window surface the scaler can write: four bytes, 8-bit channels.
+bool ReadTargetFormat(const SDL_PixelFormat& format, TargetFormat& target) {
+  if (format.BytesPerPixel != 4 || format.Rloss || format.Gloss || format.Bloss ||
+      format.Rshift % 8 || format.Gshift % 8 || format.Bshift % 8)
+    return false;
+  target = {format.Rshift, format.Gshift, format.Bshift, format.Amask};
+  return true;
+}
+
 }  // namespace
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return;
   }
   // Created hidden, borderless and as large as the desktop, so the window
   // covers the screen even where no window manager honours the full-screen
-  // switch that initialising the display makes.
+  // switch that initialising the display makes. Resizable for windowed mode.
   SDL_Rect desktop = {0, 0, 640, 480};
 #ifdef __EMSCRIPTEN__
-  // In a web page the canvas takes the size the page's style gives it (a
-  // resizable window follows it), and is drawn on as a 2D canvas: no WebGL.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // In a web page the canvas is as large as the page's style makes it (a
+  // resizable window follows it); the page shows it.
   const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
   SDL_GetDisplayBounds(0, &desktop);
-  const Uint32 windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
+  const Uint32 windowFlags =
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
   window_ = SDL_CreateWindow("Tivolux", desktop.x, desktop.y, desktop.w, desktop.h, windowFlags);
   if (!window_) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return;
   }
+  // Keys are never text in a web page, so the page keeps no key (Space) for itself.
+  if (IsWebPage) SDL_StopTextInput();
+  SDL_SetWindowMinimumSize(window_, 320, 240);
   ReadRefreshRate();
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  SDL_RendererInfo info;
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
-#ifdef __EMSCRIPTEN__
-  // The browser calls each frame at its own refresh; waiting would block the page.
-  vsync_ = true;
-  // Keys are never text here, so the page does not keep Space or the arrows.
-  SDL_StopTextInput();
-#endif
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (renderer_)
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  if (options.Path != PresentPath::Software) {
+    CreateRenderer(true);
+    if (renderer_ && options.Path == PresentPath::Automatic && IsSoftwareRasteriser(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
+  if (!renderer_ && StartSoftwarePath()) return;
+  // No usable window surface: any renderer, SDL's software one at last.
+  if (!renderer_) CreateRenderer(false);
   if (!texture_) {
     std::fprintf(stderr, "SDL renderer failed: %s\n", SDL_GetError());
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
-    return;
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+}
+
+void SdlBackend::CreateRenderer(bool acceleratedOnly) {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_ && !acceleratedOnly)
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0)
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+}
+
+// Our own conversion into the window surface. SDL would otherwise back the
+// surface with a GL texture of its own, which is what we avoid.
+bool SdlBackend::StartSoftwarePath() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  TargetFormat format;
+  if (!surface || !ReadTargetFormat(*surface->format, format)) return false;
+  software_ = true;
+  vsync_ = false;
+  return true;
 }
 
 SdlBackend::~SdlBackend() {
+  if (prescaled_) SDL_DestroyTexture(prescaled_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -102,6 +159,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadRefreshRate();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redrawAll_ = true;
       break;
     case SDL_KEYDOWN:
       // In a web page full screen is the page's (allowed only on a key or click).
@@ -151,16 +209,15 @@ void SdlBackend::ToggleFullScreen() {
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullScreen_ = true;
     return;
   }
-  int windowW = 640, outputW = 640;
-  SDL_GetWindowSize(window_, &windowW, nullptr);
-  SDL_GetRendererOutputSize(renderer_, &outputW, nullptr);
   SDL_Rect usable = {0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable);
   const WindowSize size = WindowedSize(
-      scale_, windowW > 0 ? static_cast<double>(outputW) / windowW : 1.0, usable.w, usable.h);
+      layout_.Scale, windowWidth_ > 0 ? static_cast<double>(outputWidth_) / windowWidth_ : 1.0,
+      usable.w, usable.h);
   SDL_SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
   SDL_SetWindowBordered(window_, SDL_TRUE);
+  SDL_SetWindowResizable(window_, SDL_TRUE);
   SDL_SetWindowSize(window_, size.Width, size.Height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
@@ -172,6 +229,7 @@ uint64_t SdlBackend::RefreshPeriodNs() const {
 // Sleeps until one refresh period after the previous present. A present that
 // is already late resets the schedule instead of rushing to catch up.
 void SdlBackend::PaceToRefresh() {
+  if (IsWebPage) return;  // the browser calls every frame at its own refresh
   const uint64_t periodNs = RefreshPeriodNs();
   const uint64_t nowNs = NowNs();
   if (nextPresentNs_ == 0 || nowNs > nextPresentNs_ + periodNs) nextPresentNs_ = nowNs;
@@ -189,19 +247,89 @@ void SdlBackend::WatchVsync() {
 }
 
 void SdlBackend::Present(const uint16_t* pixels) {
-  if (!renderer_) return;
+  if (software_)
+    PresentThroughSurface(pixels);
+  else if (renderer_)
+    PresentThroughRenderer(pixels);
+}
+
+// Sharp bilinear on the GPU: the picture enlarged by whole factors (nearest)
+// into a target texture, which the final copy shrinks with linear filtering.
+// False where the renderer cannot, and the picture is copied directly.
+bool SdlBackend::DrawPrescaled(const PictureLayout& layout) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+    return false;
+  int width = 640 * PrescaleFactor(layout.Width, 640);
+  int height = 480 * PrescaleFactor(layout.Height, 480);
+  if (info.max_texture_width > 0) width = std::min(width, info.max_texture_width / 640 * 640);
+  if (info.max_texture_height > 0) height = std::min(height, info.max_texture_height / 480 * 480);
+  if (width <= 0 || height <= 0) return false;
+  if (!prescaled_ || width != prescaledWidth_ || height != prescaledHeight_) {
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   width, height);
+    if (!prescaled_) return false;
+    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    prescaledWidth_ = width;
+    prescaledHeight_ = height;
+  }
+  if (SDL_SetRenderTarget(renderer_, prescaled_) != 0) return false;
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return true;
+}
+
+void SdlBackend::PresentThroughRenderer(const uint16_t* pixels) {
   SDL_UpdateTexture(texture_, nullptr, pixels, 640 * 2);
-  int outputW = 640, outputH = 480;
-  SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-  const PictureLayout layout = FitPicture(outputW, outputH);
-  scale_ = layout.Scale;
-  output_ = {layout.X, layout.Y, layout.Width, layout.Height};
+  SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  layout_ = FitPicture(outputWidth_, outputHeight_, scaleMode_);
+  const bool whole = layout_.Width == 640 * layout_.Scale && layout_.Height == 480 * layout_.Scale;
+  const bool prescaled = !whole && DrawPrescaled(layout_);
+  const SDL_Rect output = {layout_.X, layout_.Y, layout_.Width, layout_.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &output_);
+  SDL_RenderCopy(renderer_, prescaled ? prescaled_ : texture_, nullptr, &output);
   if (!vsync_) PaceToRefresh();
   SDL_RenderPresent(renderer_);
-  if (vsync_ && !IsWebPage) WatchVsync();
+  if (vsync_) WatchVsync();
+}
+
+// Our own conversion and scaling into the window surface. Only rows that
+// changed are written and sent; a new surface (resized, re-created) or an
+// exposed window gets everything.
+void SdlBackend::PresentThroughSurface(const uint16_t* pixels) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  TargetFormat format;
+  if (!surface || !ReadTargetFormat(*surface->format, format)) return;
+  const bool newSurface = surface != surface_ || surface->w != surfaceWidth_ ||
+                          surface->h != surfaceHeight_ || surface->pixels != surfacePixels_;
+  if (newSurface) {
+    scaler_.Configure(FitPicture(surface->w, surface->h, scaleMode_), surface->w, surface->h,
+                      format);
+    surface_ = surface;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    surfacePixels_ = surface->pixels;
+  }
+  const bool everything = newSurface || redrawAll_;
+  redrawAll_ = false;
+  layout_ = scaler_.Layout();
+  outputWidth_ = surface->w;
+  outputHeight_ = surface->h;
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const RowSpan rows =
+      scaler_.Draw(pixels, static_cast<uint8_t*>(surface->pixels), surface->pitch, everything);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  PaceToRefresh();
+  if (everything) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (rows.Bottom > rows.Top) {
+    const SDL_Rect changed = {layout_.X, rows.Top, layout_.Width, rows.Bottom - rows.Top};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
 }
 
 void SdlBackend::SetSystemCursorVisible(bool visible) {
@@ -229,11 +357,8 @@ bool SdlBackend::ReadLeftButton() {
 void SdlBackend::ReadCursor(int32_t& x, int32_t& y) {
   int windowX = 0, windowY = 0;
   SDL_GetMouseState(&windowX, &windowY);
-  int windowW = 640, windowH = 480, outputW = 640, outputH = 480;
-  if (window_) SDL_GetWindowSize(window_, &windowW, &windowH);
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-  const PicturePoint point = WindowToPicture(windowX, windowY, windowW, windowH, outputW, outputH,
-                                             {output_.x, output_.y, output_.w, output_.h, scale_});
+  const PicturePoint point = WindowToPicture(windowX, windowY, windowWidth_, windowHeight_,
+                                             outputWidth_, outputHeight_, layout_);
   x = point.X;
   y = point.Y;
 }
@@ -248,8 +373,8 @@ void SdlBackend::ShowMessage(const std::string& text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), parent);
 }
 
-std::unique_ptr<PlatformBackend> CreateSdlBackend() {
-  auto backend = std::make_unique<SdlBackend>();
+std::unique_ptr<PlatformBackend> CreateSdlBackend(const DisplayOptions& options) {
+  auto backend = std::make_unique<SdlBackend>(options);
   if (!backend->Ok()) return nullptr;
   return backend;
 }

@@ -1,5 +1,6 @@
 // SdlBackend: the real window. A borderless full-screen window on the
-// desktop's mode showing the 640 x 480 picture scaled by a whole factor.
+// desktop's mode showing the 640 x 480 picture filling the screen (or by
+// whole factors), through the renderer or our own software path.
 #pragma once
 
 #include <SDL.h>
@@ -8,10 +9,11 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/sdl/Scaling.h"
 
 class SdlBackend : public PlatformBackend {
  public:
-  SdlBackend();
+  explicit SdlBackend(const DisplayOptions& options);
   ~SdlBackend() override;
   bool Ok() const { return window_ != nullptr; }
 
@@ -35,17 +37,38 @@ class SdlBackend : public PlatformBackend {
   uint64_t RefreshPeriodNs() const;
   void PaceToRefresh();
   void WatchVsync();
+  void CreateRenderer(bool acceleratedOnly);
+  bool StartSoftwarePath();
+  void PresentThroughRenderer(const uint16_t* pixels);
+  void PresentThroughSurface(const uint16_t* pixels);
+  bool DrawPrescaled(const PictureLayout& layout);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  bool vsync_ = false;  // the renderer waits for the vertical blank by itself
+  SDL_Texture* prescaled_ = nullptr;  // the picture enlarged by whole factors (GPU path)
+  int prescaledWidth_ = 0;
+  int prescaledHeight_ = 0;
+  ScaleMode scaleMode_ = ScaleMode::SharpBilinear;
+  bool software_ = false;  // presenting through the window surface
+  SoftwareScaler scaler_;
+  const SDL_Surface* surface_ = nullptr;  // the surface the scaler is set up for
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  void* surfacePixels_ = nullptr;
+  bool redrawAll_ = true;  // the window's contents may be lost (exposed)
+  bool vsync_ = false;     // the renderer waits for the vertical blank by itself
   bool fullScreen_ = false;
   bool shown_ = false;
   bool quit_ = false;
   bool focused_ = true;
-  SDL_Rect output_ = {0, 0, 640, 480};  // where the picture went at the last present
-  int scale_ = 1;
+  // The last present, for the cursor's mapping: the picture's place in the
+  // output, and the output's and the window's sizes then.
+  PictureLayout layout_;
+  int outputWidth_ = 640;
+  int outputHeight_ = 480;
+  int windowWidth_ = 640;
+  int windowHeight_ = 480;
   int refreshHz_ = 60;
   uint64_t nextPresentNs_ = 0;  // pacing: when the next present is due
   uint64_t lastPresentNs_ = 0;  // vsync watch: when the previous present returned

@@ -1,7 +1,7 @@
 // The real tivolux executable on SDL's offscreen video driver: it starts, runs
-// paced frames without spinning a core, shows the picture centred in the
-// desktop, and ends with exit code 0 on SIGTERM (the window-close path)
-// without writing anything beside itself.
+// paced frames without spinning a core, shows the picture filling the
+// desktop (or centred at whole factors), and ends with exit code 0 on SIGTERM (the window-close
+// path) without writing anything beside itself.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -65,14 +65,17 @@ class RealExecutable : public ::testing::Test {
   // The offscreen driver with plain software presentation: the driver's own
   // GL emulation would cost a core by itself and hide what the game spends.
   // No display variables, so a message box cannot open and wait for a click.
-  void StartGame(std::vector<std::pair<std::string, std::string>> extra = {}) {
+  void StartGame(std::vector<std::pair<std::string, std::string>> extra = {},
+                 const std::vector<std::string>& args = {}) {
     extra.insert(extra.end(), {{"SDL_VIDEODRIVER", "offscreen"},
                                {"SDL_RENDER_DRIVER", "software"},
                                {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
                                {"DISPLAY", ""},
                                {"WAYLAND_DISPLAY", ""}});
-    process_ = child::Start({gameFolder_ + "tivolux"}, "", scratch_ + "out.txt",
-                            scratch_ + "err.txt", child::Environment(extra), scratch_);
+    std::vector<std::string> argv = {gameFolder_ + "tivolux"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    process_ = child::Start(argv, "", scratch_ + "out.txt", scratch_ + "err.txt",
+                            child::Environment(extra), scratch_);
     ASSERT_GT(process_.Pid, 0);
   }
 
@@ -112,42 +115,57 @@ TEST_F(RealExecutable, RunsPacedAndEndsOnSigtermWithoutWritingAFile) {
   EXPECT_EQ(Listing(gameFolder_), before);
 }
 
-TEST_F(RealExecutable, PresentsFramesCentredOnTheDesktop) {
-  // The offscreen driver can save every presented frame as a BMP file in the
-  // working folder (the scratch folder); its desktop is 1024 x 768, so the
-  // picture sits at scale 1 in the middle with black borders.
-  StartGame({{"SDL_VIDEO_OFFSCREEN_SAVE_FRAMES", "1"}});
-  std::vector<std::string> frames;
-  for (auto deadline = std::chrono::steady_clock::now() + 10s;
-       frames.size() < 12 && std::chrono::steady_clock::now() < deadline;) {
-    std::this_thread::sleep_for(50ms);
-    frames.clear();
-    for (const auto& entry : fs::directory_iterator(scratch_))
-      if (entry.path().extension() == ".bmp") frames.push_back(entry.path().string());
-  }
-  TerminateCleanly();
-  ASSERT_GE(frames.size(), 12u) << "frames are not being presented";
-
-  std::sort(frames.begin(), frames.end());
-  SDL_Surface* loaded = SDL_LoadBMP(frames[10].c_str());
-  ASSERT_NE(loaded, nullptr) << SDL_GetError();
-  SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(frame, nullptr);
-  ASSERT_EQ(frame->w, 1024);
-  ASSERT_EQ(frame->h, 768);
-  auto pixel = [&](int x, int y) {
-    return static_cast<const uint32_t*>(frame->pixels)[y * frame->pitch / 4 + x] & 0xFFFFFF;
+// The offscreen driver can save every presented frame as a BMP file in the
+// working folder (the scratch folder); its desktop is 1024 x 768. By default
+// the picture fills it; with --integer-scale it sits at scale 1 in the middle
+// with black borders. Either way the paddles (x 10 and 620) are lit near the
+// picture's sides, which shows where its edges went.
+TEST_F(RealExecutable, PresentsFramesFillingOrCentredOnTheDesktop) {
+  struct Case {
+    std::vector<std::string> Args;
+    int X, Y, Width, Height;
   };
-  int bordersLit = 0, pictureLit = 0;
-  for (int y = 0; y < 768; ++y)
-    for (int x = 0; x < 1024; ++x) {
-      const bool inPicture = x >= 192 && x < 192 + 640 && y >= 144 && y < 144 + 480;
-      (inPicture ? pictureLit : bordersLit) += pixel(x, y) != 0;
+  for (const Case& c : {Case{{}, 0, 0, 1024, 768}, Case{{"--integer-scale"}, 192, 144, 640, 480}}) {
+    const std::string name = c.Args.empty() ? "default" : c.Args[0];
+    for (const auto& entry : fs::directory_iterator(scratch_)) fs::remove(entry.path());
+    StartGame({{"SDL_VIDEO_OFFSCREEN_SAVE_FRAMES", "1"}}, c.Args);
+    std::vector<std::string> frames;
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         frames.size() < 12 && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(50ms);
+      frames.clear();
+      for (const auto& entry : fs::directory_iterator(scratch_))
+        if (entry.path().extension() == ".bmp") frames.push_back(entry.path().string());
     }
-  SDL_FreeSurface(frame);
-  EXPECT_EQ(bordersLit, 0);
-  EXPECT_GT(pictureLit, 0) << "the picture is black";
+    TerminateCleanly();
+    ASSERT_GE(frames.size(), 12u) << name << ": frames are not being presented";
+
+    std::sort(frames.begin(), frames.end());
+    SDL_Surface* loaded = SDL_LoadBMP(frames[10].c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->w, 1024);
+    ASSERT_EQ(frame->h, 768);
+    auto pixel = [&](int x, int y) {
+      return static_cast<const uint32_t*>(frame->pixels)[y * frame->pitch / 4 + x] & 0xFFFFFF;
+    };
+    int bordersLit = 0, leftLit = 0, rightLit = 0;
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1024; ++x) {
+        const int px = (x - c.X) * 640 / c.Width;
+        const bool inPicture = x >= c.X && x < c.X + c.Width && y >= c.Y && y < c.Y + c.Height;
+        const bool lit = pixel(x, y) != 0;
+        if (!inPicture) bordersLit += lit;
+        if (inPicture && px >= 10 && px < 20) leftLit += lit;
+        if (inPicture && px >= 620 && px < 630) rightLit += lit;
+      }
+    SDL_FreeSurface(frame);
+    EXPECT_EQ(bordersLit, 0) << name;
+    EXPECT_GT(leftLit, 0) << name << ": no left paddle";
+    EXPECT_GT(rightLit, 0) << name << ": no right paddle";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The game's command line and the present-path environment variable.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, ReadsDisplayOptions) {
+  struct Case {
+    std::vector<const char*> Args;
+    CommandLineResult Result;
+    ScaleMode Scale;
+    PresentPath Path;
+  };
+  constexpr ScaleMode Fill = ScaleMode::SharpBilinear, Whole = ScaleMode::WholeFactor;
+  for (const Case& c : {
+           Case{{}, CommandLineResult::Run, Fill, PresentPath::Automatic},
+           Case{{"--integer-scale"}, CommandLineResult::Run, Whole, PresentPath::Automatic},
+           Case{{"--software-present", "--integer-scale"},
+                CommandLineResult::Run,
+                Whole,
+                PresentPath::Software},
+           Case{{"--software-present", "--gpu-present"},
+                CommandLineResult::Run,
+                Fill,
+                PresentPath::Gpu},  // the last one counts
+           Case{{"--help"}, CommandLineResult::Help, Fill, PresentPath::Automatic},
+           Case{{"--integer"}, CommandLineResult::Error, Fill, PresentPath::Automatic},
+       }) {
+    DisplayOptions options;
+    std::string message;
+    EXPECT_EQ(ReadCommandLine(static_cast<int>(c.Args.size()), c.Args.data(), options, message),
+              c.Result);
+    if (c.Result == CommandLineResult::Error) {
+      EXPECT_NE(message.find(c.Args[0]), std::string::npos) << message;
+    } else {
+      EXPECT_EQ(options.Scale, c.Scale);
+      EXPECT_EQ(options.Path, c.Path);
+    }
+  }
+}
+
+TEST(CommandLine, EnvironmentPicksThePathAndTheCommandLineWins) {
+  DisplayOptions options;
+  ReadPresentEnvironment("software", options);
+  EXPECT_EQ(options.Path, PresentPath::Software);
+  ReadPresentEnvironment("bogus", options);
+  EXPECT_EQ(options.Path, PresentPath::Software);
+  ReadPresentEnvironment(nullptr, options);
+  EXPECT_EQ(options.Path, PresentPath::Software);
+  const char* args[] = {"--gpu-present"};
+  std::string message;
+  ReadCommandLine(1, args, options, message);
+  EXPECT_EQ(options.Path, PresentPath::Gpu);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// The real game on screens of several sizes in a real X server: by default the
+// picture fills the screen's height or width with sharp pixel blocks, with
+// --integer-scale it takes whole factors; borders stay black, and the mouse
+// hovers the Start button exactly at the screen pixels its edges map to. Both
+// present paths: the automatic choice (our software path under Xvfb, whose GL
+// is llvmpipe) and the renderer's. Screenshots are kept in the build folder's
+// e2e-screens/ for people to look at.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ImageList.h"
+#include "resources/Resources.h"
+#include "tests/runner/ChildProcess.h"
+#include "tests/support/HeadlessGame.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Shot {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &Rgb[(static_cast<size_t>(y) * Width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+bool LoadPng(const std::string& path, Shot& shot) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  shot.Width = static_cast<int>(image.width);
+  shot.Height = static_cast<int>(image.height);
+  shot.Rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, shot.Rgb.data(), 0, nullptr) != 0;
+}
+
+int Channel(uint32_t rgb, int shift) {
+  return static_cast<int>((rgb >> shift) & 0xFF);
+}
+
+int Distance(uint32_t a, uint32_t b) {
+  int sum = 0;
+  for (int shift : {16, 8, 0}) sum += std::abs(Channel(a, shift) - Channel(b, shift));
+  return sum;
+}
+
+bool Within(uint32_t seen, uint32_t expected, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(Channel(seen, shift) - Channel(expected, shift)) > tolerance) return false;
+  return true;
+}
+
+bool Near(uint32_t seen, uint32_t expected) {
+  return Within(seen, expected, 24);
+}
+
+bool Close(uint32_t a, uint32_t b) {
+  return Within(a, b, 8);
+}
+
+uint32_t Expand565(uint16_t pixel) {
+  const uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+// The Start button's stored picture (Menu pattern 0, 180 x 50 at 230, 25).
+class StartPicture {
+ public:
+  StartPicture() {
+    TDXImageList list;
+    SetupImageList(list);
+    list.BuildDisplayCopies();
+    const TPictureCollectionItem& menu = list.Items[ItemMenu];
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 180; ++x)
+        pixels_[y][x] =
+            Expand565(menu.DisplayPixels[static_cast<size_t>(y) * menu.DisplayWidth + x]);
+  }
+  uint32_t At(int x, int y) const { return pixels_[y][x]; }
+  // Lit, with all eight neighbours close to it: blending cannot move it far.
+  bool Interior(int x, int y) const {
+    if (x < 1 || y < 1 || x > 178 || y > 48 || Channel(At(x, y), 8) + Channel(At(x, y), 16) < 120)
+      return false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (!Close(At(x + dx, y + dy), At(x, y))) return false;
+    return true;
+  }
+
+ private:
+  uint32_t pixels_[50][180];
+};
+
+struct Layout {
+  int X, Y, Width, Height;
+};
+
+struct ScreenCase {
+  const char* Name;
+  int Width, Height;
+  bool IntegerScale;
+  const char* Present;  // TIVOLUX_PRESENT, empty for the automatic choice
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+// Where the picture should be, worked out here on its own.
+Layout Expected(const ScreenCase& c) {
+  int width, height;
+  if (c.IntegerScale) {
+    const int factor = std::min(c.Width / 640, c.Height / 480);
+    width = 640 * factor, height = 480 * factor;
+  } else if (c.Width * 3 >= c.Height * 4) {
+    height = c.Height, width = c.Height * 4 / 3;
+  } else {
+    width = c.Width, height = c.Width * 3 / 4;
+  }
+  return {(c.Width - width) / 2, (c.Height - height) / 2, width, height};
+}
+
+// The screen pixel showing the centre of picture pixel p.
+int CentreOf(int p, int offset, int size, int pictureSize) {
+  return offset + static_cast<int>(std::floor((p + 0.5) * size / pictureSize));
+}
+
+// The first screen pixel whose centre lies in picture pixel p.
+int FirstOf(int p, int offset, int size, int pictureSize) {
+  return static_cast<int>(std::ceil(offset + static_cast<double>(p) * size / pictureSize - 0.5));
+}
+
+class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      ASSERT_EQ(std::system((std::string("command -v ") + tool + " >/dev/null").c_str()), 0)
+          << tool << " is missing: the test command installs it (scripts/setup.sh)";
+    folder_ = MakeTempFolder();
+    for (const char* name : {"tivolux", "tivolux.ini", "gr.sys"})
+      fs::copy(child::BinFolder() + name, folder_ + name);
+    fs::copy(child::BinFolder() + "Gfx", folder_ + "Gfx", fs::copy_options::recursive);
+    shots_ = child::BinFolder() + "../e2e-screens/";
+    fs::create_directories(shots_);
+  }
+  void TearDown() override {
+    game_.KillIfRunning();
+    server_.KillIfRunning();
+    RemoveFolder(folder_);
+  }
+
+  void StartServer(int width, int height) {
+    for (int number = 200; number < 260; ++number) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      display_ = ":" + std::to_string(number);
+      const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      server_ = child::Start(
+          {"/usr/bin/Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp"}, "", "", "");
+      for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait)
+        std::this_thread::sleep_for(100ms);
+      if (fs::exists(socket)) return;
+      server_.KillIfRunning();
+    }
+    FAIL() << "no X server could be started";
+  }
+
+  void Xdo(const std::string& arguments) {
+    ASSERT_EQ(std::system(("DISPLAY=" + display_ + " xdotool " + arguments).c_str()), 0);
+  }
+
+  Shot Screenshot(const std::string& keepAs = "") {
+    const std::string path = keepAs.empty() ? folder_ + "shot.png" : shots_ + keepAs + ".png";
+    fs::remove(path);
+    Shot shot;
+    const std::string command = "import -display " + display_ + " -window root " + path;
+    if (std::system(command.c_str()) != 0 || !LoadPng(path, shot)) ADD_FAILURE() << "no screenshot";
+    return shot;
+  }
+
+  // Share of the Start picture's interior pixels shown at their colour.
+  double StartShown(const Shot& shot, const Layout& layout) const {
+    int interior = 0, shown = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 180; ++x) {
+        if (!start_.Interior(x, y)) continue;
+        ++interior;
+        shown += Near(shot.At(CentreOf(230 + x, layout.X, layout.Width, 640),
+                              CentreOf(25 + y, layout.Y, layout.Height, 480)),
+                      start_.At(x, y));
+      }
+    return interior ? static_cast<double>(shown) / interior : 0.0;
+  }
+
+  // Hovered, the button trembles: its copies leave the stored picture.
+  bool Hovered(int screenX, int screenY, const Layout& layout) {
+    Xdo("mousemove " + std::to_string(screenX) + " " + std::to_string(screenY));
+    std::this_thread::sleep_for(200ms);
+    double lowest = 1.0;
+    for (int shot = 0; shot < 2; ++shot)
+      lowest = std::min(lowest, StartShown(Screenshot(), layout));
+    return lowest < 0.8;
+  }
+
+  StartPicture start_;
+  std::string folder_, shots_, display_;
+  child::Process server_, game_;
+};
+
+TEST_P(ScreenSizes, PictureFillsSharplyAndTheMouseMapsToIt) {
+  const ScreenCase& c = GetParam();
+  const Layout layout = Expected(c);
+  StartServer(c.Width, c.Height);
+  std::vector<std::string> args = {folder_ + "tivolux"};
+  if (c.IntegerScale) args.push_back("--integer-scale");
+  game_ = child::Start(
+      args, "", "", folder_ + "stderr.txt",
+      child::Environment(
+          {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", ""}, {"TIVOLUX_PRESENT", c.Present}}),
+      folder_);
+  ASSERT_GT(game_.Pid, 0);
+  Xdo("mousemove 0 0");  // away from every button
+  Shot menu;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       std::chrono::steady_clock::now() < deadline;) {
+    menu = Screenshot();
+    if (menu.Width == c.Width && StartShown(menu, layout) > 0.9) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_GT(StartShown(menu, layout), 0.9)
+      << "no Start button where the picture should be; " << child::ReadFile(folder_ + "stderr.txt");
+  menu = Screenshot(c.Name);
+
+  // Black borders, exactly.
+  int bordersLit = 0;
+  for (int y = 0; y < c.Height; ++y)
+    for (int x = 0; x < c.Width; ++x) {
+      const bool inside = x >= layout.X && x < layout.X + layout.Width && y >= layout.Y &&
+                          y < layout.Y + layout.Height;
+      bordersLit += !inside && menu.At(x, y) != 0;
+    }
+  EXPECT_EQ(bordersLit, 0);
+
+  // Sharp blocks: between the centres of two differently coloured neighbours
+  // in the Start picture, every screen pixel shows one of the two colours but
+  // at most one blended pixel.
+  int edges = 0, sharp = 0;
+  for (int y = 1; y < 49; ++y)
+    for (int x = 1; x < 178; ++x) {
+      const uint32_t a = start_.At(x, y), b = start_.At(x + 1, y);
+      if (Distance(a, b) < 100) continue;
+      bool steady = true;
+      for (int dy : {-1, 1})
+        steady &= Close(start_.At(x, y + dy), a) && Close(start_.At(x + 1, y + dy), b);
+      if (!steady) continue;
+      const int screenY = CentreOf(25 + y, layout.Y, layout.Height, 480);
+      const int from = CentreOf(230 + x, layout.X, layout.Width, 640);
+      const int to = CentreOf(231 + x, layout.X, layout.Width, 640);
+      int blended = 0;
+      for (int sx = from + 1; sx < to; ++sx) {
+        const uint32_t seen = menu.At(sx, screenY);
+        blended += !Near(seen, a) && !Near(seen, b);
+      }
+      ++edges;
+      sharp += blended <= 1;
+    }
+  ASSERT_GT(edges, 40);
+  EXPECT_GT(static_cast<double>(sharp) / edges, 0.95) << sharp << " of " << edges;
+
+  // The hover region is x 231..409, y 26..74 in picture pixels.
+  const int left = FirstOf(231, layout.X, layout.Width, 640);
+  const int right = FirstOf(410, layout.X, layout.Width, 640) - 1;
+  const int top = FirstOf(26, layout.Y, layout.Height, 480);
+  const int low = FirstOf(75, layout.Y, layout.Height, 480) - 1;  // picture row 74
+  const int nearRight = FirstOf(405, layout.X, layout.Width, 640);
+  EXPECT_FALSE(Hovered(left - 1, low, layout)) << "x " << left - 1;
+  EXPECT_TRUE(Hovered(left, low, layout)) << "x " << left;
+  EXPECT_TRUE(Hovered(right, low, layout)) << "x " << right;
+  EXPECT_FALSE(Hovered(right + 1, low, layout)) << "x " << right + 1;
+  EXPECT_FALSE(Hovered(nearRight, top - 1, layout)) << "y " << top - 1;
+  EXPECT_TRUE(Hovered(nearRight, top, layout)) << "y " << top;
+  EXPECT_TRUE(game_.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, ScreenSizes,
+    ::testing::Values(ScreenCase{"fill_1366x768", 1366, 768, false, ""},
+                      ScreenCase{"fill_1920x1080", 1920, 1080, false, ""},
+                      ScreenCase{"fill_2560x1440", 2560, 1440, false, ""},
+                      ScreenCase{"integer_1366x768", 1366, 768, true, ""},
+                      ScreenCase{"integer_1920x1080", 1920, 1080, true, ""},
+                      ScreenCase{"integer_2560x1440", 2560, 1440, true, ""},
+                      ScreenCase{"gpu_fill_1920x1080", 1920, 1080, false, "gpu"},
+                      ScreenCase{"gpu_integer_1366x768", 1366, 768, true, "gpu"}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
