@@ -25,14 +25,15 @@ uint64_t ClockSeed() {
          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// A file error in start-up is reported and start-up goes on with the values
-// that hold, so the game always reaches its first frame.
+// An error in a start-up step (a file error, memory running out over a huge
+// file) is reported and start-up goes on with the values that hold, so the
+// game always reaches its first frame.
 template <typename Step>
 void RunReportingErrors(Step step) {
   try {
     step();
-  } catch (const EPlatformError& error) {
-    ShowPlatformMessage(error.what());
+  } catch (const std::exception& error) {
+    ShowPlatformMessage(ErrorMessageText(error));
   }
 }
 

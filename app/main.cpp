@@ -1,9 +1,8 @@
 // Program entry: read the display options, open the window, create the main
 // form (which runs start-up) and run the message loop until the form is
 // closed (Quit) or the system closes the window (close button, SIGTERM),
-// which saves nothing. In a web page the browser runs the loop, the page takes
-// over after Quit, and the picture goes through our own conversion onto the
-// page's 2D canvas (no WebGL).
+// which saves nothing. In a web page the browser runs the loop and the page
+// takes over after Quit.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,9 +30,6 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run:
       break;
   }
-#ifdef __EMSCRIPTEN__
-  options.Path = PresentPath::Software;
-#endif
   std::unique_ptr<PlatformBackend> backend = CreateSdlBackend(options);
   if (!backend) return 1;
 #ifdef __EMSCRIPTEN__

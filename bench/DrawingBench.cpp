@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/DrawingPathOption.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 
@@ -202,6 +203,7 @@ void CompareSparkWorkloads() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!TakeDrawingPathOption(argc, argv)) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/DrawingPathOption.h"
 #include "core/GameState.h"
 #include "effects/Effects.h"
 #include "tests/support/AllocationCounter.h"
@@ -140,4 +141,11 @@ BENCHMARK(BM_UpdateSparksFullTable)->UseManualTime()->Unit(benchmark::kMicroseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!TakeDrawingPathOption(argc, argv)) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// Creates the form once; later calls only clear the collected messages.
+// Creates the form once, in a scratch folder with three skins (a good one, a
+// broken one, one without pictures) that is removed when the run ends; later
+// calls only clear the collected messages.
 void EnsureFuzzForm();
 // The scratch folder (ExeFolder), with a trailing '/'.
 const std::string& FuzzFolder();

@@ -1,4 +1,5 @@
-// Fuzzes the settings reader with arbitrary settings files.
+// Fuzzes the settings reader with arbitrary settings files; their skin index
+// reaches the skin loader through the skins FuzzSupport lists.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,10 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnsureFuzzForm();
   WriteFuzzFile("tivolux.ini", data, size);
-  Game.SkinCount = 1;
   try {
     ReadSettings();
-  } catch (const EPlatformError&) {
+  } catch (const std::exception&) {
   }
   return 0;
 }

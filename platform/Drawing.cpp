@@ -24,6 +24,8 @@ namespace {
 // The per-pixel helpers must melt into their loops, or the loop state ends
 // up in memory behind every vector store.
 #define TIVOLUX_INLINE inline __attribute__((always_inline))
+// The same for the lambdas of the loops.
+#define TIVOLUX_INLINE_LAMBDA __attribute__((always_inline))
 
 // One pattern's pixels within an item's display copy.
 struct PatternPixels {
@@ -32,6 +34,7 @@ struct PatternPixels {
   int32_t Width = 0;
   int32_t Height = 0;
   TRect Lit;  // the box within the pattern that additive draws need to visit
+  const uint16_t* PackedLit = nullptr;  // the lit box packed, when it is small
 };
 
 // The pattern grid is the one fixed when the display copy was built, so a
@@ -49,6 +52,8 @@ bool FindPattern(const TPictureCollectionItem& item, int32_t pattern, PatternPix
   out.Width = item.DisplayPatternWidth;
   out.Height = item.DisplayPatternHeight;
   out.Lit = box.Lit;
+  out.PackedLit =
+      box.LitOffset == NoPackedLit ? nullptr : item.DisplayLitPixels.data() + box.LitOffset;
   return true;
 }
 
@@ -145,7 +150,7 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
   if constexpr (Path != DrawingPath::Portable) {
     const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
     const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
-    const auto step = [&](__m128i s) {
+    const auto step = [&](__m128i s) TIVOLUX_INLINE_LAMBDA {
       auto* lanes = reinterpret_cast<__m128i*>(to);
       _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
     };
@@ -164,7 +169,7 @@ TIVOLUX_INLINE void AddRow(uint16_t* to, int64_t count, const uint16_t* end, uin
       // Every lane calls index() and masks its result from a table: a branch
       // per lane would follow the row lengths and mispredict.
       const int64_t* keep = TailLaneMasks[count].data();
-      const auto lane = [&](int64_t i) {
+      const auto lane = [&](int64_t i) TIVOLUX_INLINE_LAMBDA {
         const int64_t at = index();
         return source[at & keep[i]];
       };
@@ -200,7 +205,7 @@ TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t
   if constexpr (Path != DrawingPath::Portable) {
     const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
     const __m128i alphas = _mm_set1_epi16(static_cast<short>(Scaled ? alpha << 8 : 0));
-    const auto step = [&](__m128i s) {
+    const auto step = [&](__m128i s) TIVOLUX_INLINE_LAMBDA {
       auto* lanes = reinterpret_cast<__m128i*>(to);
       _mm_storeu_si128(lanes, AddEight<Scaled, BlackKey>(_mm_loadu_si128(lanes), s, keys, alphas));
     };
@@ -216,7 +221,8 @@ TIVOLUX_INLINE void AddContiguousRow(uint16_t* to, int64_t count, const uint16_t
 #endif
   (void)sourceEnd;
   int64_t next = 0;
-  AddRow<Path, Scaled, BlackKey>(to, count, end, key, alpha, source, [&] { return next++; });
+  AddRow<Path, Scaled, BlackKey>(to, count, end, key, alpha, source,
+                                 [&]() TIVOLUX_INLINE_LAMBDA { return next++; });
 }
 
 // A block of unstretched rows: Rows rows of Count pixels from From (rows
@@ -479,17 +485,26 @@ bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, in
                      static_cast<double>(m.UStepY) * static_cast<double>(m.VStepX);
   if (det == 0) return true;
   const double inverse = 1 / det;
+  // Turned forward, a sample offset (du, dv) lands at dx = du * a - dv * b,
+  // dy = dv * c - du * d: each extreme over the four corners takes each
+  // term at its own extreme.
+  const double a = m.VStepY * inverse, b = m.UStepY * inverse;
+  const double c = m.UStepX * inverse, d = m.VStepX * inverse;
   const double pivotU = ToDouble(m.U), pivotV = ToDouble(m.V);
-  double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-  for (const int64_t u : {sample.ULow, sample.UHigh}) {
-    for (const int64_t v : {sample.VLow, sample.VHigh}) {
-      const double du = static_cast<double>(u) - pivotU, dv = static_cast<double>(v) - pivotV;
-      const double dx = (du * m.VStepY - dv * m.UStepY) * inverse;
-      const double dy = (dv * m.UStepX - du * m.VStepX) * inverse;
-      minX = std::min(minX, dx), maxX = std::max(maxX, dx);
-      minY = std::min(minY, dy), maxY = std::max(maxY, dy);
-    }
-  }
+  const double du0 = static_cast<double>(sample.ULow) - pivotU;
+  const double du1 = static_cast<double>(sample.UHigh) - pivotU;
+  const double dv0 = static_cast<double>(sample.VLow) - pivotV;
+  const double dv1 = static_cast<double>(sample.VHigh) - pivotV;
+  const auto span = [](double p, double q, double& low, double& high) {
+    low = std::min(p, q), high = std::max(p, q);
+  };
+  double uaLow, uaHigh, vbLow, vbHigh, vcLow, vcHigh, udLow, udHigh;
+  span(du0 * a, du1 * a, uaLow, uaHigh);
+  span(dv0 * b, dv1 * b, vbLow, vbHigh);
+  span(dv0 * c, dv1 * c, vcLow, vcHigh);
+  span(du0 * d, du1 * d, udLow, udHigh);
+  const double minX = uaLow - vbHigh, maxX = uaHigh - vbLow;
+  const double minY = vcLow - udHigh, maxY = vcHigh - udLow;
   if (x + maxX + 1 < 0 || y + maxY + 1 < 0 || x + minX - 1 > ScreenWidth ||
       y + minY - 1 > ScreenHeight)
     return false;
@@ -508,9 +523,19 @@ bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, in
 // screen pixel can bring it back into the pattern.
 bool ValueAt(__int128 pivotValue, int64_t stepX, int64_t stepY, int64_t dx, int64_t dy,
              int64_t& out) {
+  constexpr int64_t Reach = int64_t{1} << 61;
+  // Sprites near the screen: 64-bit arithmetic, unless a step overflows it.
+  const auto pivot = static_cast<int64_t>(pivotValue);
+  int64_t alongX, alongY, sum;
+  if (pivot == pivotValue && !__builtin_mul_overflow(dx, stepX, &alongX) &&
+      !__builtin_mul_overflow(dy, stepY, &alongY) &&
+      !__builtin_add_overflow(alongX, alongY, &sum) && !__builtin_add_overflow(sum, pivot, &sum)) {
+    if (sum > Reach || sum < -Reach) return false;
+    out = sum;
+    return true;
+  }
   const __int128 value =
       pivotValue + static_cast<__int128>(dx) * stepX + static_cast<__int128>(dy) * stepY;
-  constexpr __int128 Reach = __int128{1} << 61;
   if (value > Reach || value < -Reach) return false;
   out = static_cast<int64_t>(value);
   return true;
@@ -540,12 +565,13 @@ void AddRotatedRows(RotatedRows r, uint16_t* pixels) {
     if (first <= last) {
       int64_t u = r.RowU + first * r.UStepX, v = r.RowV + first * r.VStepX;
       uint16_t* to = pixels + row * TDXSurface::Width + r.Left + first;
-      AddRow<Path, Scaled, BlackKey>(to, last - first + 1, end, r.Key, r.Alpha, r.Origin, [&] {
-        const int64_t at = (v >> MappingFractionBits) * r.Stride + (u >> MappingFractionBits);
-        u += r.UStepX;
-        v += r.VStepX;
-        return at;
-      });
+      AddRow<Path, Scaled, BlackKey>(
+          to, last - first + 1, end, r.Key, r.Alpha, r.Origin, [&]() TIVOLUX_INLINE_LAMBDA {
+            const int64_t at = (v >> MappingFractionBits) * r.Stride + (u >> MappingFractionBits);
+            u += r.UStepX;
+            v += r.VStepX;
+            return at;
+          });
     }
     r.RowU += r.UStepY;
     r.RowV += r.VStepY;
@@ -553,6 +579,193 @@ void AddRotatedRows(RotatedRows r, uint16_t* pixels) {
     r.SpanV.NextRow();
   }
 }
+
+#if defined(TIVOLUX_AVX512_DRAWING)
+#define TIVOLUX_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl")))
+#define TIVOLUX_AVX512_INLINE TIVOLUX_AVX512 inline __attribute__((always_inline))
+
+// ---- rotated draw of a small lit box held in registers (AVX-512) ----
+//
+// The packed lit box (at most 256 pixels, alpha applied, transparent pixels
+// black) is a table in up to eight registers, looked up 32 pixels at a time
+// with vpermt2w. Each step covers 32 columns of a row of the covered box;
+// lanes whose sample falls outside the lit box are masked off by unsigned
+// compares, and masked loads and stores leave every other pixel untouched.
+// The mapped values stay exact 64-bit fixed point, kept in 32-bit halves.
+
+// Everything the row loop needs, in lit-box coordinates.
+struct LitRows {
+  const uint16_t* Table;  // the packed lit box, Width x Height
+  int32_t Width, Height;
+  int32_t Top, Bottom, Left, Columns;  // of the covered box
+  uint64_t RowU, RowV;                 // at the box's left column of the top row
+  int64_t UStepX, UStepY, VStepX, VStepY;
+  int32_t Alpha;
+};
+
+// k * step for the 32 lanes of a step, split into low and high 32-bit
+// halves in two registers [0] and [1]. Columns are laid out so that packing
+// the two registers' 32-bit lanes into 16-bit ones (which works within each
+// 128-bit block) gives the columns in order: register h, lane 4 * b + j
+// holds column 8 * b + 4 * h + j.
+struct LaneOffsets {
+  __m512i Low[2], High[2];
+};
+
+// k * step in every lane, wrapping like the rest of the lane arithmetic.
+TIVOLUX_AVX512_INLINE __m512i Times(int64_t step, uint64_t k) {
+  return _mm512_set1_epi64(static_cast<int64_t>(static_cast<uint64_t>(step) * k));
+}
+
+TIVOLUX_AVX512_INLINE LaneOffsets OffsetsOf(int64_t step) {
+  const __m512i first =
+      _mm512_mullo_epi64(_mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11), _mm512_set1_epi64(step));
+  const __m512i firstHalf[2] = {first, _mm512_add_epi64(first, Times(step, 16))};
+  const __m512i secondHalf[2] = {_mm512_add_epi64(firstHalf[0], Times(step, 4)),
+                                 _mm512_add_epi64(firstHalf[1], Times(step, 4))};
+  const __m512i low = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i high = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  LaneOffsets o;
+  o.Low[0] = _mm512_permutex2var_epi32(firstHalf[0], low, firstHalf[1]);
+  o.High[0] = _mm512_permutex2var_epi32(firstHalf[0], high, firstHalf[1]);
+  o.Low[1] = _mm512_permutex2var_epi32(secondHalf[0], low, secondHalf[1]);
+  o.High[1] = _mm512_permutex2var_epi32(secondHalf[0], high, secondHalf[1]);
+  return o;
+}
+
+// The whole parts (value >> 32) of base + k * step for the 32 columns, as
+// 16-bit lanes, and which of them lie in [0, limit). Whole parts beyond the
+// 16-bit range saturate, so they stay outside.
+TIVOLUX_AVX512_INLINE __m512i WholeParts(uint64_t base, const LaneOffsets& o, __m512i limit,
+                                         __mmask32& inside) {
+  const __m512i baseLow = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(base)));
+  const __m512i baseHigh = _mm512_set1_epi32(static_cast<int32_t>(base >> 32));
+  __m512i high[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m512i low = _mm512_add_epi32(baseLow, o.Low[h]);
+    const __mmask16 carry = _mm512_cmplt_epu32_mask(low, baseLow);
+    high[h] = _mm512_add_epi32(baseHigh, o.High[h]);
+    high[h] = _mm512_mask_sub_epi32(high[h], carry, high[h], _mm512_set1_epi32(-1));
+  }
+  const __m512i whole = _mm512_packs_epi32(high[0], high[1]);
+  inside = _mm512_cmplt_epu16_mask(whole, limit);
+  return whole;
+}
+
+// Table entries 0..64 * Pairs - 1 at the 32 indices.
+template <int Pairs>
+TIVOLUX_AVX512_INLINE __m512i LookUp(const __m512i* table, __m512i index) {
+  const __m512i first = _mm512_permutex2var_epi16(table[0], index, table[1]);
+  if constexpr (Pairs == 1) {
+    return first;
+  } else {
+    const __mmask32 upper = _mm512_test_epi16_mask(index, _mm512_set1_epi16(64));
+    const __m512i low =
+        _mm512_mask_blend_epi16(upper, first, _mm512_permutex2var_epi16(table[2], index, table[3]));
+    if constexpr (Pairs == 2) {
+      return low;
+    } else {
+      const __m512i high =
+          _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(table[4], index, table[5]),
+                                  _mm512_permutex2var_epi16(table[6], index, table[7]));
+      const __mmask32 top = _mm512_test_epi16_mask(index, _mm512_set1_epi16(128));
+      return _mm512_mask_blend_epi16(top, low, high);
+    }
+  }
+}
+
+// Each channel of 32 RGB565 pixels times alpha / 256, rounded down; alpha
+// arrives times 256 in every lane.
+TIVOLUX_AVX512_INLINE __m512i Scaled32(__m512i s, __m512i alpha) {
+  const __m512i red = _mm512_set1_epi16(static_cast<short>(0xF800));
+  const __m512i green = _mm512_set1_epi16(0x07E0);
+  const __m512i blue = _mm512_set1_epi16(0x001F);
+  const __m512i r = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(s, red), alpha), red);
+  const __m512i g = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(s, green), alpha), green);
+  const __m512i b = _mm512_mulhi_epu16(_mm512_and_si512(s, blue), alpha);
+  return _mm512_ternarylogic_epi32(r, g, b, 0xFE);  // r | g | b
+}
+
+// Saturating per-channel sum of 32 pixel pairs: red, at the top of its lane,
+// by an unsigned saturating add; green and blue, in place with room above
+// them, by a plain add capped at the channel's full value.
+TIVOLUX_AVX512_INLINE __m512i AddSaturated32(__m512i d, __m512i s) {
+  const __m512i red = _mm512_set1_epi16(static_cast<short>(0xF800));
+  const __m512i green = _mm512_set1_epi16(0x07E0);
+  const __m512i blue = _mm512_set1_epi16(0x001F);
+  const __m512i r =
+      _mm512_and_si512(_mm512_adds_epu16(_mm512_and_si512(d, red), _mm512_and_si512(s, red)), red);
+  const __m512i g = _mm512_min_epu16(
+      _mm512_add_epi16(_mm512_and_si512(d, green), _mm512_and_si512(s, green)), green);
+  const __m512i b = _mm512_min_epu16(
+      _mm512_add_epi16(_mm512_and_si512(d, blue), _mm512_and_si512(s, blue)), blue);
+  return _mm512_ternarylogic_epi32(r, g, b, 0xFE);  // r | g | b
+}
+
+template <bool Scaled, bool BlackKey>
+TIVOLUX_AVX512 void AddContiguousBlockAvx512(const ContiguousBlock block) {
+  const __m512i keys = _mm512_set1_epi16(static_cast<short>(block.Key));
+  const __m512i alpha = _mm512_set1_epi16(static_cast<short>(Scaled ? block.Alpha << 8 : 0));
+  uint16_t* rowTo = block.To;
+  const uint16_t* rowFrom = block.From;
+  for (int32_t row = 0; row < block.Rows;
+       ++row, rowTo += TDXSurface::Width, rowFrom += block.SourceStride) {
+    uint16_t* to = rowTo;
+    const uint16_t* from = rowFrom;
+    for (int32_t left = block.Count; left > 0; left -= 32, to += 32, from += 32) {
+      const __mmask32 lanes = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
+      __m512i light = _mm512_maskz_loadu_epi16(lanes, from);
+      if constexpr (!BlackKey)
+        light = _mm512_maskz_mov_epi16(_mm512_cmpneq_epi16_mask(light, keys), light);
+      if constexpr (Scaled) light = Scaled32(light, alpha);
+      const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
+      _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, light));
+    }
+  }
+}
+
+template <int Pairs>
+TIVOLUX_AVX512 void AddLitRowsAvx512(const LitRows& r, uint16_t* pixels) {
+  __m512i table[2 * Pairs];
+  const __m512i alpha = _mm512_set1_epi16(static_cast<short>(r.Alpha << 8));
+  for (int i = 0; i < 2 * Pairs; ++i) {
+    table[i] = _mm512_loadu_si512(r.Table + 32 * i);
+    if (r.Alpha < 255) table[i] = Scaled32(table[i], alpha);
+  }
+  const LaneOffsets offsetU = OffsetsOf(r.UStepX), offsetV = OffsetsOf(r.VStepX);
+  const uint64_t chunkU = static_cast<uint64_t>(r.UStepX) * 32;
+  const uint64_t chunkV = static_cast<uint64_t>(r.VStepX) * 32;
+  const __m512i widthWords = _mm512_set1_epi16(static_cast<short>(r.Width));
+  const __m512i heightWords = _mm512_set1_epi16(static_cast<short>(r.Height));
+  uint64_t rowU = r.RowU, rowV = r.RowV;
+  uint16_t* rowTo = pixels + r.Top * TDXSurface::Width + r.Left;
+  for (int32_t row = r.Top; row <= r.Bottom; ++row, rowTo += TDXSurface::Width) {
+    uint64_t u = rowU, v = rowV;
+    uint16_t* to = rowTo;
+    for (int32_t left = r.Columns; left > 0; left -= 32, to += 32, u += chunkU, v += chunkV) {
+      __mmask32 insideU, insideV;
+      const __m512i wholeU = WholeParts(u, offsetU, widthWords, insideU);
+      const __m512i wholeV = WholeParts(v, offsetV, heightWords, insideV);
+      const __mmask32 columns = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
+      const __mmask32 lanes = insideU & insideV & columns;
+      if (lanes == 0) continue;
+      const __m512i index = _mm512_add_epi16(_mm512_mullo_epi16(wholeV, widthWords), wholeU);
+      const __m512i light = LookUp<Pairs>(table, index);
+      const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
+      _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, light));
+    }
+    rowU += static_cast<uint64_t>(r.UStepY);
+    rowV += static_cast<uint64_t>(r.VStepY);
+  }
+}
+
+void AddLitRows(const LitRows& r, uint16_t* pixels) {
+  const int32_t size = r.Width * r.Height;
+  if (size <= 64) return AddLitRowsAvx512<1>(r, pixels);
+  if (size <= 128) return AddLitRowsAvx512<2>(r, pixels);
+  AddLitRowsAvx512<4>(r, pixels);
+}
+#endif
 
 }  // namespace
 
@@ -620,8 +833,12 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
         key,
         alpha};
     WithAddVariant(alpha, key, [&]<DrawingPath Path, bool Scaled, bool BlackKey>() {
+#if defined(TIVOLUX_AVX512_DRAWING)
+      if constexpr (Path == DrawingPath::Avx512)
+        return AddContiguousBlockAvx512<Scaled, BlackKey>(block);
+#endif
 #if defined(TIVOLUX_AVX2_DRAWING)
-      if constexpr (Path == DrawingPath::Avx2 || Path == DrawingPath::Avx512)
+      if constexpr (Path == DrawingPath::Avx2)
         return AddContiguousBlockAvx2<Scaled, BlackKey>(block);
 #endif
       AddContiguousBlock<Path, Scaled, BlackKey>(block);
@@ -653,7 +870,7 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
       uint16_t* to = &dest.Pixels[row * TDXSurface::Width];
       const int32_t* column = &sourceColumn[left];
       AddRow<Path, Scaled, BlackKey>(to + left, right - left, end, key, alpha, from,
-                                     [&] { return *column++; });
+                                     [&]() TIVOLUX_INLINE_LAMBDA { return *column++; });
     }
   });
 }
@@ -681,6 +898,26 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   const int64_t dx = int64_t{box.Left} - x, dy = int64_t{box.Top} - y;
   if (!ValueAt(m.U, m.UStepX, m.UStepY, dx, dy, rowU)) return;
   if (!ValueAt(m.V, m.VStepX, m.VStepY, dx, dy, rowV)) return;
+#if defined(TIVOLUX_AVX512_DRAWING)
+  if (source.PackedLit && ActiveDrawingPath() == DrawingPath::Avx512) {
+    const LitRows rows = {source.PackedLit,
+                          source.Lit.Right - source.Lit.Left,
+                          source.Lit.Bottom - source.Lit.Top,
+                          box.Top,
+                          box.Bottom,
+                          box.Left,
+                          box.Right - box.Left + 1,
+                          static_cast<uint64_t>(rowU) - (static_cast<uint64_t>(sample.ULow)),
+                          static_cast<uint64_t>(rowV) - (static_cast<uint64_t>(sample.VLow)),
+                          m.UStepX,
+                          m.UStepY,
+                          m.VStepX,
+                          m.VStepY,
+                          alpha};
+    AddLitRows(rows, dest.Pixels);
+    return;
+  }
+#endif
   // A coordinate that does not change along a row (right angles) is inside
   // for whole rows or not at all: keep the rows where it is.
   int64_t firstRow = 0, lastRow = int64_t{box.Bottom} - box.Top;

@@ -6,6 +6,9 @@
 namespace {
 
 bool CpuRuns(DrawingPath path) {
+#if defined(TIVOLUX_AVX2_DRAWING)
+  __builtin_cpu_init();  // the choice is made while static objects are built
+#endif
   switch (path) {
     case DrawingPath::Portable:
       return true;
@@ -24,17 +27,13 @@ bool CpuRuns(DrawingPath path) {
     case DrawingPath::Avx512:
 #if defined(TIVOLUX_AVX512_DRAWING)
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx512vl");
 #else
       return false;
 #endif
   }
   return false;
-}
-
-DrawingPath& Active() {
-  static DrawingPath active = BestDrawingPath();
-  return active;
 }
 
 }  // namespace
@@ -67,12 +66,10 @@ DrawingPath BestDrawingPath() {
   return best;
 }
 
-DrawingPath ActiveDrawingPath() {
-  return Active();
-}
+DrawingPath drawing_path_detail::Active = BestDrawingPath();
 
 bool SetDrawingPath(DrawingPath path) {
   if (!DrawingPathAvailable(path)) return false;
-  Active() = path;
+  drawing_path_detail::Active = path;
   return true;
 }

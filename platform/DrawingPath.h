@@ -13,6 +13,12 @@ const char* DrawingPathName(DrawingPath path);
 // Built into this program and run by this CPU.
 bool DrawingPathAvailable(DrawingPath path);
 DrawingPath BestDrawingPath();
-DrawingPath ActiveDrawingPath();
+
+namespace drawing_path_detail {
+extern DrawingPath Active;  // Portable until start-up has chosen
+}
+inline DrawingPath ActiveDrawingPath() {
+  return drawing_path_detail::Active;
+}
 // False, and the active path unchanged, when the path is not available.
 bool SetDrawingPath(DrawingPath path);

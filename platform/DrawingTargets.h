@@ -1,5 +1,5 @@
 // Which vector loops this compiler can build for this target. The SSE2 loops
-// need the target's own SSE2 (every x86-64); the AVX2 ones are
+// need the target's own SSE2 (every x86-64); the AVX2 and AVX-512 ones are
 // built per function and run only where the CPU has them.
 #pragma once
 
@@ -8,4 +8,5 @@
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TIVOLUX_AVX2_DRAWING 1
+#define TIVOLUX_AVX512_DRAWING 1
 #endif

@@ -19,8 +19,8 @@ void RunTimerOnce(TDXTimer& timer) {
   if (!timer.OnTimer) return;
   try {
     timer.OnTimer(0);
-  } catch (const EPlatformError& error) {
-    ShowPlatformMessage(error.what());
+  } catch (const std::exception& error) {  // ends this frame only
+    ShowPlatformMessage(ErrorMessageText(error));
   }
 }
 

@@ -31,6 +31,25 @@ std::vector<TPatternBox> PatternBoxes(const TPictureCollectionItem& item) {
   return patterns;
 }
 
+// Packs each small lit box row after row, transparent pixels made black.
+std::vector<uint16_t> PackedLitBoxes(const TPictureCollectionItem& item,
+                                     std::vector<TPatternBox>& patterns) {
+  std::vector<uint16_t> packed;
+  for (TPatternBox& box : patterns) {
+    const int64_t width = box.Lit.Right - box.Lit.Left, height = box.Lit.Bottom - box.Lit.Top;
+    if (width <= 0 || height <= 0 || width * height > PackedLitLimit) continue;
+    box.LitOffset = packed.size();
+    for (int32_t y = box.Lit.Top; y < box.Lit.Bottom; ++y)
+      for (int32_t x = box.Lit.Left; x < box.Lit.Right; ++x) {
+        const uint16_t pixel =
+            item.DisplayPixels[box.Offset + static_cast<size_t>(y) * item.DisplayWidth + x];
+        packed.push_back(item.Transparent && pixel == item.DisplayTransparent ? 0 : pixel);
+      }
+  }
+  packed.resize(packed.size() + PackedLitLimit, 0);
+  return packed;
+}
+
 }  // namespace
 
 int32_t TPictureCollectionItem::EffectivePatternWidth() const {
@@ -63,6 +82,7 @@ void TPictureCollectionItem::BuildDisplayCopy() {
   DisplayPatternHeight = PatternHeight > 0 ? PatternHeight : DisplayHeight;
   HasDisplayCopy = true;
   DisplayPatterns = PatternBoxes(*this);
+  DisplayLitPixels = PackedLitBoxes(*this, DisplayPatterns);
 }
 
 void TPictureCollectionItem::DropDisplayCopy() {
@@ -70,6 +90,8 @@ void TPictureCollectionItem::DropDisplayCopy() {
   DisplayPixels.shrink_to_fit();
   DisplayPatterns.clear();
   DisplayPatterns.shrink_to_fit();
+  DisplayLitPixels.clear();
+  DisplayLitPixels.shrink_to_fit();
   DisplayWidth = DisplayHeight = 0;
   DisplayPatternWidth = DisplayPatternHeight = 0;
   HasDisplayCopy = false;

@@ -16,12 +16,21 @@ struct TRect {
   int32_t Bottom = 0;
 };
 
+// Lit boxes of at most this many pixels also get a packed copy, small enough
+// for a vector loop to hold in registers.
+constexpr int32_t PackedLitLimit = 256;
+constexpr size_t NoPackedLit = static_cast<size_t>(-1);
+
 // One pattern of a display copy: where its top-left pixel lies, and the
 // smallest box (relative to the pattern) holding every pixel an additive draw
 // adds, i.e. neither transparent nor black; Right <= Left when it adds nothing.
+// A small lit box is also packed row after row (LitOffset into the item's
+// DisplayLitPixels, transparent pixels made black), else LitOffset is
+// NoPackedLit.
 struct TPatternBox {
   size_t Offset = 0;
   TRect Lit;
+  size_t LitOffset = NoPackedLit;
 };
 
 class TPictureCollectionItem {
@@ -44,6 +53,9 @@ class TPictureCollectionItem {
   int32_t DisplayPatternWidth = 0;
   int32_t DisplayPatternHeight = 0;
   std::vector<TPatternBox> DisplayPatterns;
+  // The packed lit boxes, followed by PackedLitLimit black pixels so that a
+  // whole table can be read from any of them.
+  std::vector<uint16_t> DisplayLitPixels;
 
   int32_t EffectivePatternWidth() const;
   int32_t EffectivePatternHeight() const;

@@ -40,7 +40,8 @@ void ApplySkin();
 // raises EPlatformError when a bitmap cannot be loaded.
 void LoadSkinPictures();
 // LoadSkinPictures, but a failing load is reported and the game goes on with
-// the built-in pictures and SkinIndex 0; so does a SkinIndex outside the table.
+// the built-in pictures, SkinIndex staying on the failed entry; a SkinIndex
+// outside the table becomes 0.
 void LoadSkinPicturesOrRestore();
 // Copies StdBall, StdPaddle and StdFI back into Ball, Paddle and Fire/Ice.
 void RestoreBuiltInPictures();

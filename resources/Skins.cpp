@@ -126,17 +126,19 @@ void RestoreBuiltInPictures() {
   ItemPicture(ItemFireIce) = ItemPicture(ItemStdFI);
 }
 
+// A skin that fails to load shows the built-in pictures but keeps its place
+// in SkinIndex, so the next click moves on to the skin after it.
 void LoadSkinPicturesOrRestore() {
-  if (SkinIndexInTable() && Game.SkinIndex != 0) {
+  if (!SkinIndexInTable()) Game.SkinIndex = 0;
+  if (Game.SkinIndex != 0) {
     try {
       LoadSkinPictures();
       return;
-    } catch (const EPlatformError& error) {
-      ShowPlatformMessage(error.what());
+    } catch (const std::exception& error) {
+      ShowPlatformMessage(ErrorMessageText(error));
     }
   }
   RestoreBuiltInPictures();
-  Game.SkinIndex = 0;
 }
 
 void ApplySkin() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit, soak and
 # end-to-end tests; the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; and each fuzzer for a bounded time.
+# UndefinedBehaviorSanitizer; and each fuzzer for a bounded time (against an
+# instrumented SDL2, built once into the cache: about 3 minutes uncached).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,8 +18,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'e2e|soak'
 
 echo "== fuzz each reader of outside files"
-CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTIVOLUX_FUZZ=ON
+# SDL2 built with the fuzzing instrumentation (once, cached), so the bitmap
+# fuzzer reaches into SDL's decoder.
+sdl2_fuzz=$(bash scripts/sdl2-fuzz.sh)
+CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTIVOLUX_FUZZ=ON \
+  -DSDL2_DIR="$sdl2_fuzz/lib/cmake/SDL2"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+
+echo "== aarch64: cross build, unit tests under qemu-user, replays compared with this machine"
+bash scripts/test-arm64.sh
 
 echo "== the browser build: the runner as WebAssembly and the page in Chromium"
 bash scripts/test-web.sh

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 
 #include "platform/Errors.h"
 #ifdef __EMSCRIPTEN__
@@ -59,7 +60,7 @@ void WriteAll(int fd, const std::string& bytes) {
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 // Makes the rename itself durable; a folder that cannot be synced changes
@@ -79,6 +80,59 @@ mode_t ModeForReplacement(const std::string& target) {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// Where a write to `path` lands: a symbolic link is followed (relative links
+// from the link's own folder) so the link stays and its target is replaced.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) RaiseLastErrno();
+    link.resize(static_cast<size_t>(length));
+    path = link.starts_with('/') ? link : FolderOf(path) + link;
+  }
+  RaiseErrno(ELOOP);
+}
+
+constexpr char TemporaryInfix[] = ".tmp-";
+constexpr size_t TemporaryRandomLength = 6;  // mkostemp's XXXXXX
+// Older than this, a temporary file of ours is the remains of a killed write,
+// not one that another copy of the game is writing at this moment.
+constexpr time_t StaleTemporarySeconds = 60;
+
+bool IsOurTemporaryName(const std::string& name, const std::string& base) {
+  if (name.size() != base.size() + sizeof TemporaryInfix - 1 + TemporaryRandomLength ||
+      name.compare(0, base.size(), base) != 0 ||
+      name.compare(base.size(), sizeof TemporaryInfix - 1, TemporaryInfix) != 0)
+    return false;
+  for (size_t i = name.size() - TemporaryRandomLength; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files that killed writes of `target` left beside it:
+// regular files of ours, named as SystemReplaceFile names them, and stale.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string base = target.substr(target.rfind('/') + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const time_t now = time(nullptr);
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsOurTemporaryName(name, base)) continue;
+    const std::string path = folder + name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        now - info.st_mtime >= StaleTemporarySeconds)
+      unlink(path.c_str());
+  }
+  closedir(dir);
 }
 
 }  // namespace
@@ -149,8 +203,9 @@ void SystemClose(SystemFile file) {
   close(static_cast<int>(file));
 }
 
-void SystemReplaceFile(const std::string& target, const std::string& bytes) {
-  std::string temporary = target + ".tmp-XXXXXX";
+void SystemReplaceFile(const std::string& path, const std::string& bytes) {
+  const std::string target = FollowLinks(path);
+  std::string temporary = target + TemporaryInfix + std::string(TemporaryRandomLength, 'X');
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) RaiseLastErrno();
   try {
@@ -167,6 +222,7 @@ void SystemReplaceFile(const std::string& target, const std::string& bytes) {
     throw;
   }
   SyncFolder(FolderOf(target));
+  RemoveStaleTemporaries(target);
 #ifdef __EMSCRIPTEN__
   BrowserFileWritten(target);
 #endif

@@ -1,11 +1,15 @@
 // Loading BMP files into pictures through SDL's reader, converted to 24-bit
-// RGB. The header is checked first, so a file that declares more pixels than
-// it holds, or an absurd size, is refused before SDL allocates anything.
+// RGB. The file is read through our file layer (regular files only, never
+// blocking). The header is checked first, so a file that declares more pixels
+// than it holds, more than any picture of the game needs, or (run-length
+// compressed) far more than its data can describe, is refused before SDL
+// allocates anything.
 #include <SDL.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -15,6 +19,14 @@ namespace {
 
 constexpr const char* NotValid = "Bitmap image is not valid";
 constexpr int64_t MaxSide = 8192;
+// Ten times the largest picture the game has (the menu strip, 108,000 pixels).
+constexpr uint64_t MaxPixels = uint64_t{1} << 20;
+// Run-length data: a two-byte run gives at most 255 pixels; pictures of up to
+// 256 x 256 are taken whatever their data, larger ones need data in proportion.
+constexpr uint64_t MaxRlePixelsPerDataByte = 256;
+constexpr uint64_t RlePixelsAlwaysTaken = 65536;
+// No bitmap within MaxPixels needs more (32 bits per pixel, headers, palette).
+constexpr uint64_t MaxFileBytes = MaxPixels * 4 + 65536;
 constexpr size_t FileHeaderSize = 14;
 constexpr size_t LargestInfoHeader = 124;
 constexpr size_t HeaderBytes = FileHeaderSize + LargestInfoHeader;
@@ -58,6 +70,8 @@ bool HeaderIsValid(const uint8_t* header, size_t available, uint64_t fileSize) {
   }
   if (height < 0) height = -height;  // top-down rows
   if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return false;
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (pixels > MaxPixels) return false;
   if (dataOffset < FileHeaderSize + infoSize || dataOffset >= fileSize) return false;
 
   switch (compression) {
@@ -73,6 +87,9 @@ bool HeaderIsValid(const uint8_t* header, size_t available, uint64_t fileSize) {
     case BiRle4:
       // Run-length data has no fixed size; it must at least lie in the file.
       if (bitsPerPixel != (compression == BiRle8 ? 8u : 4u)) return false;
+      if (pixels > RlePixelsAlwaysTaken &&
+          pixels > MaxRlePixelsPerDataByte * (fileSize - dataOffset))
+        return false;
       return dataOffset + declaredDataSize <= fileSize;
     default:
       return false;
@@ -107,13 +124,37 @@ void LoadFromRW(TPicture& picture, SDL_RWops* rw) {
   picture = std::move(result);
 }
 
+// The whole file, at most MaxFileBytes + 1 bytes of it; raises "Cannot open
+// file" when it cannot be opened (missing, a folder, FIFO or device).
+std::string ReadBitmapFile(const std::string& path) {
+  SystemFile file;
+  try {
+    file = SystemOpenForReading(ResolvePathCase(path));
+  } catch (const EPlatformError&) {
+    throw EPlatformError("Cannot open file " + path);
+  }
+  std::string bytes;
+  try {
+    char buffer[65536];
+    while (bytes.size() <= MaxFileBytes) {
+      const size_t n = SystemRead(file, buffer, sizeof buffer);
+      if (n == 0) break;
+      bytes.append(buffer, n);
+    }
+  } catch (...) {
+    SystemClose(file);
+    throw;
+  }
+  SystemClose(file);
+  return bytes;
+}
+
 }  // namespace
 
 void TPicture::LoadFromFile(const std::string& path) {
-  const std::string resolved = ResolvePathCase(path);
-  SDL_RWops* rw = SDL_RWFromFile(resolved.c_str(), "rb");
-  if (!rw) throw EPlatformError("Cannot open file " + path);
-  LoadFromRW(*this, rw);
+  const std::string bytes = ReadBitmapFile(path);
+  if (bytes.size() > MaxFileBytes) throw EPlatformError(NotValid);
+  LoadFromMemory(bytes.data(), bytes.size());
 }
 
 void TPicture::LoadFromMemory(const void* data, size_t size) {

@@ -89,11 +89,19 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale
   if (IsWebPage) SDL_StopTextInput();
   SDL_SetWindowMinimumSize(window_, 320, 240);
   ReadRefreshRate();
-  if (options.Path != PresentPath::Software) {
+#if defined(__EMSCRIPTEN__)
+  // The browser shows the window surface on a 2D canvas: no WebGL.
+  const PresentPath path =
+      options.Path == PresentPath::Automatic ? PresentPath::Software : options.Path;
+#else
+  const PresentPath path = options.Path;
+#endif
+  if (path != PresentPath::Software) {
     CreateRenderer(true);
-    if (renderer_ && options.Path == PresentPath::Automatic && IsSoftwareRasteriser(renderer_)) {
-      SDL_DestroyRenderer(renderer_);
+    if (renderer_ && path == PresentPath::Automatic && IsSoftwareRasteriser(renderer_)) {
+      SDL_DestroyRenderer(renderer_);  // with its texture
       renderer_ = nullptr;
+      texture_ = nullptr;
     }
   }
   if (!renderer_ && StartSoftwarePath()) return;

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "resources/Resources.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -43,6 +46,16 @@ bool LoadPng(const std::string& path, Shot& shot) {
   shot.Height = static_cast<int>(image.height);
   shot.Rgb.resize(PNG_IMAGE_SIZE(image));
   return png_image_finish_read(&image, nullptr, shot.Rgb.data(), 0, nullptr) != 0;
+}
+
+std::string Capture(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, count);
+    pclose(pipe);
+  }
+  return output;
 }
 
 int Channel(uint32_t rgb, int shift) {
@@ -163,7 +176,7 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
   void StartServer(int width, int height) {
     for (int number = 200; number < 260; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      if (XDisplayInUse(number)) continue;
       display_ = ":" + std::to_string(number);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
       server_ = child::Start(
@@ -213,6 +226,75 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
     return lowest < 0.8;
   }
 
+  // Waits for the Start button at its place in `layout`; keeps the shot.
+  Shot WaitForMenu(const Layout& layout, const std::string& keepAs) {
+    Shot menu;
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < deadline;) {
+      menu = Screenshot();
+      if (!menu.Rgb.empty() && StartShown(menu, layout) > 0.9) break;
+      std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_GT(StartShown(menu, layout), 0.9) << "no Start button where the picture should be; "
+                                             << child::ReadFile(folder_ + "stderr.txt");
+    return Screenshot(keepAs);
+  }
+
+  // Everything outside `layout` black, sharp blocks, and Start hovered
+  // exactly from the screen pixels its edges map to.
+  void CheckPicture(const Shot& menu, const Layout& layout, int width, int height) {
+    ASSERT_EQ(menu.Width, width);
+    ASSERT_EQ(menu.Height, height);
+    // Black borders, exactly.
+    int bordersLit = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool inside = x >= layout.X && x < layout.X + layout.Width && y >= layout.Y &&
+                            y < layout.Y + layout.Height;
+        bordersLit += !inside && menu.At(x, y) != 0;
+      }
+    EXPECT_EQ(bordersLit, 0);
+
+    // Sharp blocks: between the centres of two differently coloured neighbours
+    // in the Start picture, every screen pixel shows one of the two colours but
+    // at most one blended pixel.
+    int edges = 0, sharp = 0;
+    for (int y = 1; y < 49; ++y)
+      for (int x = 1; x < 178; ++x) {
+        const uint32_t a = start_.At(x, y), b = start_.At(x + 1, y);
+        if (Distance(a, b) < 100) continue;
+        bool steady = true;
+        for (int dy : {-1, 1})
+          steady &= Close(start_.At(x, y + dy), a) && Close(start_.At(x + 1, y + dy), b);
+        if (!steady) continue;
+        const int screenY = CentreOf(25 + y, layout.Y, layout.Height, 480);
+        const int from = CentreOf(230 + x, layout.X, layout.Width, 640);
+        const int to = CentreOf(231 + x, layout.X, layout.Width, 640);
+        int blended = 0;
+        for (int sx = from + 1; sx < to; ++sx) {
+          const uint32_t seen = menu.At(sx, screenY);
+          blended += !Near(seen, a) && !Near(seen, b);
+        }
+        ++edges;
+        sharp += blended <= 1;
+      }
+    ASSERT_GT(edges, 40);
+    EXPECT_GT(static_cast<double>(sharp) / edges, 0.95) << sharp << " of " << edges;
+
+    // The hover region is x 231..409, y 26..74 in picture pixels.
+    const int left = FirstOf(231, layout.X, layout.Width, 640);
+    const int right = FirstOf(410, layout.X, layout.Width, 640) - 1;
+    const int top = FirstOf(26, layout.Y, layout.Height, 480);
+    const int low = FirstOf(75, layout.Y, layout.Height, 480) - 1;  // picture row 74
+    const int nearRight = FirstOf(405, layout.X, layout.Width, 640);
+    EXPECT_FALSE(Hovered(left - 1, low, layout)) << "x " << left - 1;
+    EXPECT_TRUE(Hovered(left, low, layout)) << "x " << left;
+    EXPECT_TRUE(Hovered(right, low, layout)) << "x " << right;
+    EXPECT_FALSE(Hovered(right + 1, low, layout)) << "x " << right + 1;
+    EXPECT_FALSE(Hovered(nearRight, top - 1, layout)) << "y " << top - 1;
+    EXPECT_TRUE(Hovered(nearRight, top, layout)) << "y " << top;
+  }
+
   StartPicture start_;
   std::string folder_, shots_, display_;
   child::Process server_, game_;
@@ -231,65 +313,10 @@ TEST_P(ScreenSizes, PictureFillsSharplyAndTheMouseMapsToIt) {
       folder_);
   ASSERT_GT(game_.Pid, 0);
   Xdo("mousemove 0 0");  // away from every button
-  Shot menu;
-  for (auto deadline = std::chrono::steady_clock::now() + 20s;
-       std::chrono::steady_clock::now() < deadline;) {
-    menu = Screenshot();
-    if (menu.Width == c.Width && StartShown(menu, layout) > 0.9) break;
-    std::this_thread::sleep_for(200ms);
-  }
-  ASSERT_GT(StartShown(menu, layout), 0.9)
-      << "no Start button where the picture should be; " << child::ReadFile(folder_ + "stderr.txt");
-  menu = Screenshot(c.Name);
+  const Shot menu = WaitForMenu(layout, c.Name);
+  if (HasFailure()) return;
 
-  // Black borders, exactly.
-  int bordersLit = 0;
-  for (int y = 0; y < c.Height; ++y)
-    for (int x = 0; x < c.Width; ++x) {
-      const bool inside = x >= layout.X && x < layout.X + layout.Width && y >= layout.Y &&
-                          y < layout.Y + layout.Height;
-      bordersLit += !inside && menu.At(x, y) != 0;
-    }
-  EXPECT_EQ(bordersLit, 0);
-
-  // Sharp blocks: between the centres of two differently coloured neighbours
-  // in the Start picture, every screen pixel shows one of the two colours but
-  // at most one blended pixel.
-  int edges = 0, sharp = 0;
-  for (int y = 1; y < 49; ++y)
-    for (int x = 1; x < 178; ++x) {
-      const uint32_t a = start_.At(x, y), b = start_.At(x + 1, y);
-      if (Distance(a, b) < 100) continue;
-      bool steady = true;
-      for (int dy : {-1, 1})
-        steady &= Close(start_.At(x, y + dy), a) && Close(start_.At(x + 1, y + dy), b);
-      if (!steady) continue;
-      const int screenY = CentreOf(25 + y, layout.Y, layout.Height, 480);
-      const int from = CentreOf(230 + x, layout.X, layout.Width, 640);
-      const int to = CentreOf(231 + x, layout.X, layout.Width, 640);
-      int blended = 0;
-      for (int sx = from + 1; sx < to; ++sx) {
-        const uint32_t seen = menu.At(sx, screenY);
-        blended += !Near(seen, a) && !Near(seen, b);
-      }
-      ++edges;
-      sharp += blended <= 1;
-    }
-  ASSERT_GT(edges, 40);
-  EXPECT_GT(static_cast<double>(sharp) / edges, 0.95) << sharp << " of " << edges;
-
-  // The hover region is x 231..409, y 26..74 in picture pixels.
-  const int left = FirstOf(231, layout.X, layout.Width, 640);
-  const int right = FirstOf(410, layout.X, layout.Width, 640) - 1;
-  const int top = FirstOf(26, layout.Y, layout.Height, 480);
-  const int low = FirstOf(75, layout.Y, layout.Height, 480) - 1;  // picture row 74
-  const int nearRight = FirstOf(405, layout.X, layout.Width, 640);
-  EXPECT_FALSE(Hovered(left - 1, low, layout)) << "x " << left - 1;
-  EXPECT_TRUE(Hovered(left, low, layout)) << "x " << left;
-  EXPECT_TRUE(Hovered(right, low, layout)) << "x " << right;
-  EXPECT_FALSE(Hovered(right + 1, low, layout)) << "x " << right + 1;
-  EXPECT_FALSE(Hovered(nearRight, top - 1, layout)) << "y " << top - 1;
-  EXPECT_TRUE(Hovered(nearRight, top, layout)) << "y " << top;
+  CheckPicture(menu, layout, c.Width, c.Height);
   EXPECT_TRUE(game_.Running());
 }
 
@@ -304,5 +331,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"gpu_fill_1920x1080", 1920, 1080, false, "gpu"},
                       ScreenCase{"gpu_integer_1366x768", 1366, 768, true, "gpu"}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.Name); });
+
+// Alt+Enter leaves full screen for a window, which the player then resizes:
+// the picture fills the new window's largest 4:3 rectangle.
+class ResizedWindow : public ScreenSizes {};
+
+TEST_F(ResizedWindow, PictureFollowsTheWindow) {
+  StartServer(1920, 1080);
+  game_ =
+      child::Start({folder_ + "tivolux"}, "", "", folder_ + "stderr.txt",
+                   child::Environment({{"DISPLAY", display_}, {"SDL_VIDEODRIVER", ""}}), folder_);
+  ASSERT_GT(game_.Pid, 0);
+  Xdo("mousemove 0 0");
+  WaitForMenu(Expected({"", 1920, 1080, false, ""}), "window_full_screen");
+  if (HasFailure()) return;
+  Xdo("key alt+Return");
+  std::this_thread::sleep_for(500ms);
+  Xdo("search --name '^Tivolux$' windowsize %@ 1000 600");
+  std::this_thread::sleep_for(500ms);
+  const std::string geometry = Capture(
+      "DISPLAY=" + display_ + " xdotool search --name '^Tivolux$' getwindowgeometry --shell");
+  auto value = [&](const std::string& name) {
+    const size_t at = geometry.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+  };
+  ASSERT_EQ(value("WIDTH"), 1000) << geometry;
+  ASSERT_EQ(value("HEIGHT"), 600) << geometry;
+  const Layout layout = {value("X") + 100, value("Y"), 800, 600};
+  const Shot menu = WaitForMenu(layout, "window_resized_1000x600");
+  if (HasFailure()) return;
+  CheckPicture(menu, layout, 1920, 1080);
+  EXPECT_TRUE(game_.Running());
+}
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
 
@@ -234,8 +235,7 @@ class WindowTest : public ::testing::Test {
   void StartXServer() {
     for (int number = 140; number < 200; ++number) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-      if (fs::exists(socket) || fs::exists(lock)) continue;
+      if (XDisplayInUse(number)) continue;
       display_ = ":" + std::to_string(number);
       server_.Start({"Xvfb", display_, "-screen", "0", "1280x960x24", "-nolisten", "tcp"}, "");
       if (WaitFor(10000, [&] { return fs::exists(socket); })) return;

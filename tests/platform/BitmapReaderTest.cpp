@@ -1,6 +1,7 @@
 // Loading BMP files into pictures: valid 24-bit files in both row orders and
 // header kinds, files that lie about their size, and files that are missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "tests/support/Bitmaps.h"
 #include "tests/support/HeadlessGame.h"
 
 namespace {
@@ -95,6 +97,69 @@ TEST_F(BitmapReaderTest, LoadsValid24BitFilesTheRightWayUp) {
   }
 }
 
+// Every form the reader takes decodes to the same picture: palettes, run
+// lengths, 16 and 32 bits with and without bit fields, every header size.
+TEST_F(BitmapReaderTest, LoadsEveryFormTheReaderAccepts) {
+  const std::vector<uint32_t> exact = {0xFF0000, 0x00FF00, 0x0000FF,
+                                       0xFFFF00, 0xFFFFFF, 0x000000};  // exact in 16 bits too
+  const std::vector<uint32_t> twoColours = {0xFFFFFF, 0x000000, 0x000000,
+                                            0xFFFFFF, 0x000000, 0xFFFFFF};
+  for (BmpForm form : AllBmpForms) {
+    SCOPED_TRACE(BmpFormName(form));
+    const std::vector<uint32_t>& colours = form == BmpForm::Palette1 ? twoColours : exact;
+    const std::string bytes = EncodeBmp(form, 3, 2, colours);
+    TPicture picture;
+    ASSERT_NO_THROW(picture.LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_EQ(picture.Width, 3);
+    ASSERT_EQ(picture.Height, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(picture.PixelAt(x, y), colours[y * 3 + x]) << x << "," << y;
+  }
+}
+
+// Sizes no picture of the game needs: more than a million pixels, or a
+// run-length picture far larger than its data could describe. A few bytes
+// declaring 8192 x 8192 would otherwise cost hundreds of megabytes.
+TEST_F(BitmapReaderTest, RefusesDeclaredSizesOutOfAllProportion) {
+  auto rle = [](int width, int height, size_t dataBytes) {
+    std::string bytes = EncodeBmp(BmpForm::Rle8, 1, 1, {0});
+    Put32(bytes, 18, width), Put32(bytes, 22, height);
+    bytes.resize(bytes.size() - 4);  // drop the tiny picture's own runs
+    bytes += std::string(dataBytes - 2, '\0') + std::string("\0\1", 2);
+    Put32(bytes, 34, dataBytes);
+    Put32(bytes, 2, bytes.size());
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool valid;
+  } files[] = {
+      {"RLE8 bomb 8192 x 8192 in a few bytes", rle(8192, 8192, 8), false},
+      {"RLE8 1024 x 1024 in 100 bytes", rle(1024, 1024, 100), false},
+      {"RLE8 1024 x 1024 in 4 kB", rle(1024, 1024, 4096), true},
+      {"RLE8 256 x 256 in 2 bytes", rle(256, 256, 2), true},
+      {"24-bit 1025 x 1024", Bitmap(1025, 1024, {}), false},
+      {"24-bit 1024 x 1024", Bitmap(1024, 1024, {}), true},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    WriteTextFile(folder_ + "big.bmp", file.bytes);
+    TPicture picture;
+    if (file.valid) {
+      EXPECT_NO_THROW(picture.LoadFromFile(folder_ + "big.bmp"));
+      continue;
+    }
+    try {
+      picture.LoadFromFile(folder_ + "big.bmp");
+      ADD_FAILURE() << "loaded";
+    } catch (const EPlatformError& error) {
+      EXPECT_STREQ(error.what(), "Bitmap image is not valid");
+    }
+  }
+}
+
 TEST_F(BitmapReaderTest, FindsTheFileWithoutRegardToCase) {
   WriteTextFile(folder_ + "Skin.BMP", Bitmap(3, 2, Colours));
   TPicture picture;
@@ -159,17 +224,23 @@ TEST_F(BitmapReaderTest, RefusesInvalidFilesAndKeepsThePicture) {
   }
 }
 
-TEST_F(BitmapReaderTest, MissingFileCannotBeOpened) {
-  TPicture picture;
-  picture.SetSize(1, 1);
-  const std::string path = folder_ + "Gfx/none.bmp";
-  try {
-    picture.LoadFromFile(path);
-    ADD_FAILURE() << "loaded";
-  } catch (const EPlatformError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
+// A missing file, a folder or a FIFO (which must not block) cannot be opened.
+TEST_F(BitmapReaderTest, WhatIsNoRegularFileCannotBeOpened) {
+  ASSERT_EQ(mkfifo((folder_ + "Pipe.bmp").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((folder_ + "folder.bmp").c_str(), 0700), 0);
+  for (const char* name : {"Gfx/none.bmp", "pipe.bmp", "folder.bmp"}) {
+    SCOPED_TRACE(name);
+    TPicture picture;
+    picture.SetSize(1, 1);
+    const std::string path = folder_ + name;
+    try {
+      picture.LoadFromFile(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const EPlatformError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
+    }
+    EXPECT_EQ(picture.Width, 1);
   }
-  EXPECT_EQ(picture.Width, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +111,60 @@ TEST_F(FilesTest, AtomicWriteKeepsTheOldPermissionsAndGivesANewFileTheUsualOnes)
   umask(mask);
   ASSERT_EQ(stat((folder_ + "fresh.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+// A settings file that is a symbolic link stays a link; its target is
+// replaced, with the temporary file beside the target.
+TEST_F(FilesTest, AtomicWriteThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  const std::string elsewhere = MakeTempFolder();
+  WriteTextFile(elsewhere + "real.ini", "old");
+  std::filesystem::create_symlink(elsewhere + "real.ini", folder_ + "absolute.ini");
+  std::filesystem::create_directory(folder_ + "sub");
+  WriteTextFile(folder_ + "sub/target.ini", "old");
+  std::filesystem::create_symlink("sub/target.ini", folder_ + "relative.ini");
+  std::filesystem::create_symlink("relative.ini", folder_ + "chain.ini");
+  std::filesystem::create_symlink("missing.ini", folder_ + "dangling.ini");
+  const struct {
+    const char* link;
+    std::string target;
+  } cases[] = {{"absolute.ini", elsewhere + "real.ini"},
+               {"Relative.INI", folder_ + "sub/target.ini"},
+               {"chain.ini", folder_ + "sub/target.ini"},
+               {"dangling.ini", folder_ + "missing.ini"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    WriteFileAtomically(folder_ + c.link, std::string("new ") + c.link);
+    EXPECT_TRUE(std::filesystem::is_symlink(ResolvePathCase(folder_ + c.link)));
+    EXPECT_EQ(ReadWholeFile(c.target), std::string("new ") + c.link);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"absolute.ini", "chain.ini", "dangling.ini",
+                                               "missing.ini", "relative.ini", "sub"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere),
+                          std::filesystem::directory_iterator()),
+            1);
+  RemoveFolder(elsewhere);
+}
+
+// A write killed between creating its temporary file and renaming it leaves
+// the temporary behind; the next write removes such remains once stale, and
+// nothing else.
+TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsOwnNaming) {
+  const std::string settings = folder_ + "tivolux.ini";
+  auto age = [](const std::string& path, int seconds) {
+    const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds);
+    std::filesystem::last_write_time(path, then);
+  };
+  for (const char* name :
+       {"tivolux.ini.tmp-a1B2c3", "tivolux.ini.tmp-Zz9999", "tivolux.ini.tmp-long123",
+        "other.ini.tmp-a1B2c3", "tivolux.ini.tmp-fresh1"}) {
+    WriteTextFile(folder_ + name, "left behind");
+    if (std::string(name) != "tivolux.ini.tmp-fresh1") age(folder_ + name, 3600);
+  }
+  std::filesystem::create_directory(folder_ + "tivolux.ini.tmp-folder");
+  WriteFileAtomically(settings, "new");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"other.ini.tmp-a1B2c3", "tivolux.ini",
+                                               "tivolux.ini.tmp-folder", "tivolux.ini.tmp-fresh1",
+                                               "tivolux.ini.tmp-long123"}));
 }
 
 TEST(AtomicWrite, FullDiskLeavesThePreviousFile) {

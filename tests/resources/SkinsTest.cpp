@@ -233,7 +233,7 @@ TEST_F(SkinsTest, FailingBitmapIsReportedAndTheBuiltInPicturesComeBack) {
     Game.SkinIndex = 1;
     ApplySkin();
     EXPECT_EQ(Messages(), (std::vector<std::string>{expected}));
-    EXPECT_EQ(Game.SkinIndex, 0);
+    EXPECT_EQ(Game.SkinIndex, 1);
     EXPECT_TRUE(ShowsBuiltIn());
     EXPECT_TRUE(RunningAgain());
     game_.reset();
@@ -246,9 +246,38 @@ TEST_F(SkinsTest, FailingSavedSkinAtStartUpIsReportedAndTheGameStartsBuiltIn) {
   WriteTextFile(folder_ + "tivolux.ini", "1\r\n0.8\r\n1\r\n");
   Start();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
-  EXPECT_EQ(Game.SkinIndex, 0);
+  EXPECT_EQ(Game.SkinIndex, 1);  // the next click moves on from it
   EXPECT_TRUE(ShowsBuiltIn());
   EXPECT_TRUE(game_->Form->DXTimer1.Enabled);
+}
+
+// A broken skin between two good ones: each click moves one entry on, so
+// every working skin is reached; the broken one shows the built-in pictures
+// and is reported once each time it is chosen.
+TEST_F(SkinsTest, BrokenSkinDoesNotHideTheSkinsAfterIt) {
+  SkinPictures a = WriteSkin(gfx_, "a", "A", "first", 10);
+  WriteSkin(gfx_, "b", "B", "broken", 11);
+  WriteTextFile(gfx_ + "bp.bmp", "not a bitmap");
+  SkinPictures c = WriteSkin(gfx_, "c", "C", "third", 12);
+  Start();
+  ASSERT_EQ(Game.SkinCount, 4);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    SkinButtonClick();
+    EXPECT_EQ(Game.SkinIndex, 1);
+    EXPECT_TRUE(ShowsPictures(a));
+    SkinButtonClick();
+    EXPECT_EQ(Game.SkinIndex, 2);
+    EXPECT_TRUE(ShowsBuiltIn());
+    EXPECT_EQ(Messages().size(), static_cast<size_t>(round));
+    SkinButtonClick();
+    EXPECT_EQ(Game.SkinIndex, 3);
+    EXPECT_TRUE(ShowsPictures(c));
+    SkinButtonClick();
+    EXPECT_EQ(Game.SkinIndex, 0);
+    EXPECT_TRUE(RunningAgain());
+  }
+  EXPECT_EQ(Messages(), (std::vector<std::string>(2, "Bitmap image is not valid")));
 }
 
 // The letters with the announcement's hold, in reading order, as glyphs.

@@ -51,6 +51,34 @@ void ExpectTablesConsistent(long frame) {
   ASSERT_TRUE(Game.SkinIndex >= 0 && Game.SkinIndex < Game.SkinCount) << "frame " << frame;
 }
 
+// Letters stay within the screen's reach: none left of its start column, and
+// none beyond the corner column for two frames running (a flight that passes
+// its target ends on it in the next frame). The table is never full for long:
+// every letter leaves within its hold and flights.
+class LetterWatch {
+ public:
+  void Check(long frame) {
+    int active = 0;
+    for (int i = 0; i < LetterCount; ++i) {
+      const LetterRecord& letter = Game.Letters[i];
+      const bool beyond = letter.Active != 0 && letter.X > 640.0L;
+      if (letter.Active != 0) {
+        ++active;
+        ASSERT_GE(letter.X, -20.0L) << "letter " << i << " at frame " << frame;
+        ASSERT_FALSE(beyond && beyondLastFrame_[i])
+            << "letter " << i << " stays beyond the screen at frame " << frame;
+      }
+      beyondLastFrame_[i] = beyond;
+    }
+    fullFor_ = active == LetterCount ? fullFor_ + Game.FrameStep : 0.0;
+    ASSERT_LT(fullFor_, 5000.0) << "letter table full for long at frame " << frame;
+  }
+
+ private:
+  bool beyondLastFrame_[LetterCount] = {};
+  double fullFor_ = 0.0;  // game time the table has been full
+};
+
 void ExpectPaddleInField(double top, int32_t size, long frame) {
   const double height = 10.0 * size + 20;
   if (height > 480) return;  // a paddle taller than the field covers it whole
@@ -71,6 +99,8 @@ void ExpectInvariants(long frame) {
   ASSERT_TRUE(Game.Score2 >= 0 && Game.Score2 < 6) << "frame " << frame;
   ExpectNoNaN(frame);
   ExpectTablesConsistent(frame);
+  // The slow-motion ramp ends just above 30 whatever the frame lengths.
+  ASSERT_LT(Game.GameSpeed, 40.0) << "frame " << frame;
 }
 
 // Skins from the build's Gfx folder, so that skin clicks apply real files.
@@ -97,6 +127,7 @@ TEST(SoakTest, HalfAMillionFramesOfMixedPlayKeepTheInvariants) {
     return std::uniform_int_distribution<int>(0, oneIn - 1)(dice) == 0;
   };
 
+  LetterWatch letters;
   long residentAfterWarmUp = 0;
   constexpr long kFrames = 500000;
   for (long frame = 0; frame < kFrames; ++frame) {
@@ -121,6 +152,7 @@ TEST(SoakTest, HalfAMillionFramesOfMixedPlayKeepTheInvariants) {
     if (game.Backend.Active) RunTimerOnce(game.Form->DXTimer1);
     ASSERT_FALSE(game.Form->Closed) << "frame " << frame;
     ExpectInvariants(frame);
+    letters.Check(frame);
     if (HasFatalFailure()) return;
     if (frame == 20000) residentAfterWarmUp = ResidentKilobytes();
   }
