@@ -140,13 +140,23 @@ async function framesGoOn(page) {
   return waitForFrames(page, 5).then(() => true, () => false);
 }
 
+// Lets a few frames pass, or less where the game stops running (Quit).
+async function letFramesPass(page, count) {
+  const start = await frames(page);
+  for (let waited = 0; waited < 2000 && (await frames(page)) < start + count; waited += 20) {
+    await sleep(20);
+  }
+}
+
 async function click(page, x, y) {
   await page.mouse.move(x, y);
   await page.mouse.down();
-  await sleep(120); // held over several frames
+  await sleep(50);
+  await letFramesPass(page, 2); // held over more than a frame
   await page.mouse.up();
   await page.mouse.move(5, 470);
   await sleep(400); // clicks are spaced by 10 units of game time
+  await letFramesPass(page, 2);
 }
 
 async function openPage(page) {
@@ -233,6 +243,7 @@ async function main() {
     const paddleBefore = await leftPaddleTop(page);
     await page.keyboard.down("KeyQ");
     await sleep(500);
+    await waitForFrames(page, 10);
     await page.keyboard.up("KeyQ");
     await waitForFrames(page, 2);
     const paddleAfter = await leftPaddleTop(page);
