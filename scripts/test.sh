@@ -33,3 +33,6 @@ bash scripts/test-package.sh
 
 echo "== the Windows build under Wine: unit tests, the real game on Xvfb, the runner's replays"
 bash scripts/test-windows.sh
+
+echo "== the browser build: the runner as WebAssembly and the page in Chromium"
+bash scripts/test-web.sh
