@@ -15,6 +15,12 @@ namespace {
 // in less than half a refresh period is not waiting; we pace it ourselves.
 constexpr int FastPresentsBeforePacing = 30;
 
+#ifdef __EMSCRIPTEN__
+constexpr bool IsWebPage = true;
+#else
+constexpr bool IsWebPage = false;
+#endif
+
 // Game key codes by physical key, whatever the layout: the specified keys
 // first, then the keys players reach for.
 struct KeyMapping {
@@ -29,12 +35,6 @@ constexpr KeyMapping Keys[] = {
     {SDL_SCANCODE_W, 87},           {SDL_SCANCODE_S, 83},    {SDL_SCANCODE_SPACE, 32},
     {SDL_SCANCODE_PAUSE, 19},
 };
-
-#ifdef __EMSCRIPTEN__
-constexpr bool IsWebPage = true;
-#else
-constexpr bool IsWebPage = false;
-#endif
 
 constexpr unsigned int GlRenderer = 0x1F01;  // glGetString's GL_RENDERER
 #if defined(_WIN32)

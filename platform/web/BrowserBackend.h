@@ -22,9 +22,13 @@ class BrowserBackend : public PlatformBackend {
   void Present(const uint16_t* pixels) override { window_->Present(pixels); }
   void EnterFullScreen() override {}  // only on a click or Alt+Enter (the page's)
   void SetSystemCursorVisible(bool visible) override { window_->SetSystemCursorVisible(visible); }
+  void SetWindowIcon(const unsigned char* bmp, size_t size) override {
+    window_->SetWindowIcon(bmp, size);
+  }
   void ReadKeyboard(bool keys[256]) override;
   bool ReadLeftButton() override { return IsActive() && window_->ReadLeftButton(); }
   void ReadCursor(int32_t& x, int32_t& y) override { window_->ReadCursor(x, y); }
+  void ReadPads(PadState pads[PadSlotCount]) override { window_->ReadPads(pads); }
   void ShowMessage(const std::string& text) override;
 
  private:

@@ -168,10 +168,17 @@ async function openPage(page) {
   return firstFrameMs;
 }
 
-// The topmost lit row of the left paddle's column (x 10..19).
+// The top of the left paddle: the first run of 20 lit rows in its column
+// (x 10..19); sparks and letters passing by are shorter.
 async function leftPaddleTop(page) {
-  const column = await canvasRegion(page, 12, 0, 1, 480);
-  return column.findIndex(([r, g, b]) => r + g + b > 120);
+  const column = await canvasRegion(page, 14, 0, 1, 480);
+  let run = 0;
+  for (let y = 0; y < column.length; y++) {
+    const [r, g, b] = column[y];
+    run = r + g + b > 120 ? run + 1 : 0;
+    if (run === 20) return y - 19;
+  }
+  return -1;
 }
 
 function makeSkins(folder) {
