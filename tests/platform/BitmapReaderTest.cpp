@@ -226,6 +226,9 @@ TEST_F(BitmapReaderTest, RefusesInvalidFilesAndKeepsThePicture) {
 
 // A missing file, a folder or a FIFO (which must not block) cannot be opened.
 TEST_F(BitmapReaderTest, WhatIsNoRegularFileCannotBeOpened) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs are POSIX's; Windows devices are refused in WindowsFilesTest";
+#else
   ASSERT_EQ(mkfifo((folder_ + "Pipe.bmp").c_str(), 0600), 0);
   ASSERT_EQ(mkdir((folder_ + "folder.bmp").c_str(), 0700), 0);
   for (const char* name : {"Gfx/none.bmp", "pipe.bmp", "folder.bmp"}) {
@@ -241,6 +244,7 @@ TEST_F(BitmapReaderTest, WhatIsNoRegularFileCannotBeOpened) {
     }
     EXPECT_EQ(picture.Width, 1);
   }
+#endif
 }
 
 }  // namespace

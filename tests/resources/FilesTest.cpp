@@ -126,6 +126,9 @@ TEST_F(FilesTest, AtomicWriteKeepsTheOldPermissionsAndGivesANewFileTheUsualOnes)
 // A settings file that is a symbolic link stays a link; its target is
 // replaced, with the temporary file beside the target.
 TEST_F(FilesTest, AtomicWriteThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links are POSIX's here";
+#endif
   const std::string elsewhere = MakeTempFolder();
   WriteTextFile(elsewhere + "real.ini", "old");
   std::filesystem::create_symlink(elsewhere + "real.ini", folder_ + "absolute.ini");
@@ -159,6 +162,9 @@ TEST_F(FilesTest, AtomicWriteThroughASymbolicLinkReplacesItsTargetAndKeepsTheLin
 // the temporary behind; the next write removes such remains once stale, and
 // nothing else.
 TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsOwnNaming) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX temporaries; Windows's in WindowsFilesTest";
+#endif
   const std::string settings = folder_ + "tivolux.ini";
   auto age = [](const std::string& path, int seconds) {
     const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds);
