@@ -3,13 +3,16 @@
 
 #include <chrono>
 
+#include "app/Pause.h"
 #include "core/GameState.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
 #include "platform/Backend.h"
 #include "platform/Errors.h"
+#include "platform/Forms.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"
+#include "resources/EmbeddedAssets.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
 
@@ -62,7 +65,10 @@ TForm1::TForm1() {
   DXTimer1.OnTimer = [this](int lagCount) { DXTimer1Timer(lagCount); };
   DXInput1.UseDirectInput = true;
   DXInput1.ActiveOnly = true;
+  if (const EmbeddedFile* icon = FindEmbeddedAsset("Icon.bmp"))
+    SetApplicationIcon(icon->Data, icon->Size);
   RunReportingErrors([this] { SetupImageList(DXImageList1); });
+  ResetPause();
   FormCreate();
 }
 
@@ -94,6 +100,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
+  if (RunPausedFrame()) return;
   DXDraw1.Fill(0);
   AdvanceClock();
   DrawRally();

@@ -2,10 +2,11 @@
 // six picture buttons with their hover regions and actions, and the cursor.
 #include <cstdint>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
+#include "menu/PadCursor.h"
 #include "menu/SkinBrowser.h"
 #include "platform/Errors.h"
 #include "platform/Forms.h"
@@ -153,8 +154,10 @@ void RunButtons() {
   }
 }
 
+// The system cursor, unless a pad's stick steers it.
 void ReadMousePosition() {
-  const TPoint cursor = MouseCursorPos();
+  const CursorSpeed speed = PadCursorSpeed();
+  const TPoint cursor = Form1->DXInput1.Cursor.Position(MouseCursorPos(), speed.X, speed.Y);
   Game.MouseX = cursor.X - Form1->Left;
   Game.MouseY = cursor.Y - Form1->Top;
 }

@@ -3,8 +3,11 @@
 // (platform/headless). Game code never sees this interface directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/Pads.h"
 
 class PlatformBackend {
  public:
@@ -28,12 +31,22 @@ class PlatformBackend {
   // Switches to full-screen presentation (display initialisation).
   virtual void EnterFullScreen() = 0;
   virtual void SetSystemCursorVisible(bool visible) = 0;
+  // The window's icon from a BMP file's bytes; a backend without a window
+  // ignores it.
+  virtual void SetWindowIcon(const unsigned char* /*bmp*/, size_t /*size*/) {}
 
   // Input: key codes 0..255 by physical position, the left mouse button and the
   // cursor in picture pixels. All keys and the button read up without focus.
+  // Keys and the button read down while held, and also for the whole pass
+  // after a press that was released before it was read: a tap is not lost.
   virtual void ReadKeyboard(bool keys[256]) = 0;
   virtual bool ReadLeftButton() = 0;
   virtual void ReadCursor(int32_t& x, int32_t& y) = 0;
+  // Gamepads by slot (the first one attached plays the left side). Buttons
+  // and sticks read released without focus. A backend without pads has none.
+  virtual void ReadPads(PadState pads[PadSlotCount]) {
+    for (int slot = 0; slot < PadSlotCount; ++slot) pads[slot] = PadState();
+  }
 
   virtual void ShowMessage(const std::string& text) = 0;
 };

@@ -10,4 +10,7 @@ class TDXTimer {
   bool ActiveOnly = true;
   int Interval = 0;
   std::function<void(int lagCount)> OnTimer;
+  // Set when a pass could not call OnTimer because the window was inactive;
+  // the game clock takes it to leave the time away out of game time.
+  bool MissedWhileInactive = false;
 };

@@ -11,6 +11,10 @@ TPoint MouseCursorPos() {
   return point;
 }
 
+void SetApplicationIcon(const unsigned char* bmp, size_t size) {
+  Platform().SetWindowIcon(bmp, size);
+}
+
 void ShowPlatformMessage(const std::string& text) {
   Platform().ShowMessage(text);
 }
@@ -24,15 +28,21 @@ void RunTimerOnce(TDXTimer& timer) {
   }
 }
 
+bool RunTimerPass(TDXTimer& timer) {
+  if (!timer.Enabled) return false;
+  if (timer.ActiveOnly && !Platform().IsActive()) {
+    timer.MissedWhileInactive = true;
+    return false;
+  }
+  RunTimerOnce(timer);
+  return true;
+}
+
 void RunMessageLoop(TForm& form, TDXTimer& timer) {
   PlatformBackend& backend = Platform();
   while (!form.Closed) {
     backend.ProcessEvents();
     if (backend.QuitRequested()) break;
-    const bool mayRun = timer.Enabled && (!timer.ActiveOnly || backend.IsActive());
-    if (mayRun)
-      RunTimerOnce(timer);
-    else
-      backend.WaitForEvent();
+    if (!RunTimerPass(timer)) backend.WaitForEvent();
   }
 }

@@ -2,6 +2,7 @@
 // message box: the few window-system services the game calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,9 @@ class TForm {
 // The cursor position in display pixels of the 640 x 480 picture.
 TPoint MouseCursorPos();
 
+// The main window's icon, from a BMP file's bytes.
+void SetApplicationIcon(const unsigned char* bmp, size_t size);
+
 // Reports an error to the player (message box, or standard output headless).
 void ShowPlatformMessage(const std::string& text);
 
@@ -37,3 +41,7 @@ void ShowPlatformMessage(const std::string& text);
 void RunMessageLoop(TForm& form, TDXTimer& timer);
 // One pass of that loop's timer call, with the same error handling.
 void RunTimerOnce(TDXTimer& timer);
+// The loop's decision in one pass: calls the timer when it is enabled and may
+// run (with ActiveOnly, only while the window is active). False when it did
+// not; a pass missed for want of focus is marked on the timer.
+bool RunTimerPass(TDXTimer& timer);

@@ -1,13 +1,14 @@
-// The paddles: their pictures, the keys and Esc, the computer player, and the
+// The paddles: their pictures, the keys (and pads) and Esc, the computer player, and the
 // clamps that keep them in the field.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
+#include "rally/PlayerInput.h"
 #include "rally/Rally.h"
 #include "resources/Resources.h"
 
@@ -18,12 +19,6 @@ constexpr double RightPaddleX = 620.0;
 constexpr int32_t PatternTopCap = 0;
 constexpr int32_t PatternBottomCap = 1;
 constexpr int32_t PatternSegment = 2;
-
-constexpr int32_t KeyEsc = 27;
-constexpr int32_t KeyLeftUp = 81;
-constexpr int32_t KeyLeftDown = 65;
-constexpr int32_t KeyRightUp = 91;
-constexpr int32_t KeyRightDown = 39;
 
 double PaddleHeight(int32_t size) {
   return 10.0 * size + 20;
@@ -64,10 +59,9 @@ void MoveComputerPaddle(double& y, int32_t size, double speed) {
   if (target > y + PaddleCentreOffset(size)) y = y + reach;
 }
 
-void MovePaddleByKeys(double& y, double speed, int32_t upKey, int32_t downKey) {
-  const TKeyboardState& keys = Form1->DXInput1.Keyboard;
-  if (keys.Keys(upKey)) y = y - speed * Game.FrameStep;
-  if (keys.Keys(downKey)) y = y + speed * Game.FrameStep;
+void MovePaddleByKeys(double& y, double speed, Side side) {
+  if (PaddleUpHeld(side)) y = y - speed * Game.FrameStep;
+  if (PaddleDownHeld(side)) y = y + speed * Game.FrameStep;
 }
 
 // For a paddle taller than the field the second rule wins and leaves y negative.
@@ -86,15 +80,16 @@ void DrawRally() {
 
 void ControlPaddles() {
   Form1->DXInput1.Keyboard.Update();
-  if (Form1->DXInput1.Keyboard.Keys(KeyEsc)) Game.MenuActive = -1;
+  Form1->DXInput1.Pads.Update();
+  if (MenuKeyHeld()) Game.MenuActive = -1;
   if (Game.Player1Computer != 0)
     MoveComputerPaddle(Game.Paddle1Y, Game.Paddle1Size, Game.Paddle1Speed);
   else
-    MovePaddleByKeys(Game.Paddle1Y, Game.Paddle1Speed, KeyLeftUp, KeyLeftDown);
+    MovePaddleByKeys(Game.Paddle1Y, Game.Paddle1Speed, Side::Left);
   if (Game.Player2Computer != 0)
     MoveComputerPaddle(Game.Paddle2Y, Game.Paddle2Size, Game.Paddle2Speed);
   else
-    MovePaddleByKeys(Game.Paddle2Y, Game.Paddle2Speed, KeyRightUp, KeyRightDown);
+    MovePaddleByKeys(Game.Paddle2Y, Game.Paddle2Speed, Side::Right);
 }
 
 void ClampPaddles() {

@@ -20,6 +20,7 @@ class HeadlessBackend : public PlatformBackend {
   int32_t CursorY = 0;
   bool FullScreen = false;
   bool SystemCursorVisible = true;
+  size_t IconBytes = 0;  // the size of the window icon's file, once set
   int PresentCount = 0;
   std::vector<uint16_t> LastFrame;    // the last presented picture, 640 x 480
   bool CaptureFrames = true;          // false: presenting only counts (benchmarks)
@@ -34,11 +35,36 @@ class HeadlessBackend : public PlatformBackend {
   void Present(const uint16_t* pixels) override;
   void EnterFullScreen() override { FullScreen = true; }
   void SetSystemCursorVisible(bool visible) override { SystemCursorVisible = visible; }
+  void SetWindowIcon(const unsigned char* /*bmp*/, size_t size) override { IconBytes = size; }
   void ReadKeyboard(bool keys[256]) override;
-  bool ReadLeftButton() override { return Active && LeftButton; }
+  bool ReadLeftButton() override { return Active && (LeftButton || LeftButtonTapped); }
   void ReadCursor(int32_t& x, int32_t& y) override {
     x = CursorX;
     y = CursorY;
   }
+  void ReadPads(PadState pads[PadSlotCount]) override;
   void ShowMessage(const std::string& text) override;
+
+  // Scripted input as events: a press also counts until the end of the pass,
+  // even when released before the frame reads it.
+  void SetKey(int32_t code, bool down);
+  void SetLeftButton(bool down);
+  // Virtual gamepads 1..MaxPads; false for a number out of range, or for
+  // buttons and axes of a pad that is not attached.
+  static constexpr int MaxPads = 8;
+  bool AttachPad(int number);
+  bool DetachPad(int number);
+  bool SetPadButton(int number, uint32_t button, bool down);
+  // axis 0 is the left stick's x, 1 its y.
+  bool SetPadAxis(int number, int axis, int16_t value);
+  // The end of a pass of the message loop: taps already seen are dropped.
+  void FinishPass();
+
+  bool KeyTapped[256] = {};
+  bool LeftButtonTapped = false;
+
+ private:
+  PadState pads_[MaxPads + 1];  // by pad number; 0 unused
+  bool attached_[MaxPads + 1] = {};
+  PadSlots slots_;
 };

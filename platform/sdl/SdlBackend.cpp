@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/sdl/Scaling.h"
 #include "platform/sdl/SdlApplication.h"
@@ -13,6 +14,27 @@ namespace {
 // A renderer that claims vsync but returns from this many presents in a row
 // in less than half a refresh period is not waiting; we pace it ourselves.
 constexpr int FastPresentsBeforePacing = 30;
+
+// Game key codes by physical key, whatever the layout: the specified keys
+// first, then the keys players reach for.
+struct KeyMapping {
+  SDL_Scancode Scancode;
+  int Code;
+};
+
+constexpr KeyMapping Keys[] = {
+    {SDL_SCANCODE_ESCAPE, 27},      {SDL_SCANCODE_Q, 81},    {SDL_SCANCODE_A, 65},
+    {SDL_SCANCODE_LEFTBRACKET, 91}, {SDL_SCANCODE_LGUI, 91}, {SDL_SCANCODE_APOSTROPHE, 39},
+    {SDL_SCANCODE_RIGHT, 39},       {SDL_SCANCODE_UP, 38},   {SDL_SCANCODE_DOWN, 40},
+    {SDL_SCANCODE_W, 87},           {SDL_SCANCODE_S, 83},    {SDL_SCANCODE_SPACE, 32},
+    {SDL_SCANCODE_PAUSE, 19},
+};
+
+#ifdef __EMSCRIPTEN__
+constexpr bool IsWebPage = true;
+#else
+constexpr bool IsWebPage = false;
+#endif
 
 constexpr unsigned int GlRenderer = 0x1F01;  // glGetString's GL_RENDERER
 #if defined(_WIN32)
@@ -57,7 +79,7 @@ bool ReadTargetFormat(const SDL_PixelFormat& format, TargetFormat& target) {
 }  // namespace
 
 SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return;
   }
@@ -65,14 +87,22 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale
   // covers the screen even where no window manager honours the full-screen
   // switch that initialising the display makes. Resizable for windowed mode.
   SDL_Rect desktop = {0, 0, 640, 480};
+#ifdef __EMSCRIPTEN__
+  // In a web page the canvas is as large as the page's style makes it (a
+  // resizable window follows it); the page shows it.
+  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
   SDL_GetDisplayBounds(0, &desktop);
-  window_ = SDL_CreateWindow(
-      "Tivolux", desktop.x, desktop.y, desktop.w, desktop.h,
-      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Uint32 windowFlags =
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  window_ = SDL_CreateWindow("Tivolux", desktop.x, desktop.y, desktop.w, desktop.h, windowFlags);
   if (!window_) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return;
   }
+  // Keys are never text in a web page, so the page keeps no key (Space) for itself.
+  if (IsWebPage) SDL_StopTextInput();
   SDL_SetWindowMinimumSize(window_, 320, 240);
   ReadRefreshRate();
 #if defined(__EMSCRIPTEN__)
@@ -132,6 +162,7 @@ SdlBackend::~SdlBackend() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  gamepads_.CloseAll();
   SDL_Quit();
 }
 
@@ -156,16 +187,31 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redrawAll_ = true;
       break;
     case SDL_KEYDOWN:
-      if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) &&
-          !event.key.repeat)
+      // In a web page full screen is the page's (allowed only on a key or click).
+      if (!IsWebPage && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+          (event.key.keysym.mod & KMOD_ALT) && !event.key.repeat)
         ToggleFullScreen();
       break;
     default:
       break;
   }
+  NoteTap(event);
+  gamepads_.HandleEvent(event);
+}
+
+void SdlBackend::NoteTap(const SDL_Event& event) {
+  if (!focused_) return;
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
+    leftButtonTapped_ = true;
+  if (event.type != SDL_KEYDOWN) return;
+  for (const KeyMapping& key : Keys)
+    if (key.Scancode == event.key.keysym.scancode) keyTapped_[key.Code] = true;
 }
 
 void SdlBackend::ProcessEvents() {
+  std::fill(std::begin(keyTapped_), std::end(keyTapped_), false);
+  leftButtonTapped_ = false;
+  gamepads_.BeginPass();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
@@ -222,6 +268,7 @@ uint64_t SdlBackend::RefreshPeriodNs() const {
 // Sleeps until one refresh period after the previous present. A present that
 // is already late resets the schedule instead of rushing to catch up.
 void SdlBackend::PaceToRefresh() {
+  if (IsWebPage) return;  // the browser calls every frame at its own refresh
   const uint64_t periodNs = RefreshPeriodNs();
   const uint64_t nowNs = NowNs();
   if (nextPresentNs_ == 0 || nowNs > nextPresentNs_ + periodNs) nextPresentNs_ = nowNs;
@@ -328,22 +375,31 @@ void SdlBackend::SetSystemCursorVisible(bool visible) {
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlBackend::SetWindowIcon(const unsigned char* bmp, size_t size) {
+  if (!window_) return;
+  SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp, static_cast<int>(size)), 1);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlBackend::ReadKeyboard(bool keys[256]) {
   std::fill(keys, keys + 256, false);
   if (!focused_) return;
   SDL_PumpEvents();
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  // Keys by position, whatever the layout.
-  keys[27] = state[SDL_SCANCODE_ESCAPE];
-  keys[81] = state[SDL_SCANCODE_Q];
-  keys[65] = state[SDL_SCANCODE_A];
-  keys[91] = state[SDL_SCANCODE_LEFTBRACKET] || state[SDL_SCANCODE_LGUI];
-  keys[39] = state[SDL_SCANCODE_APOSTROPHE] || state[SDL_SCANCODE_RIGHT];
+  for (const KeyMapping& key : Keys)
+    keys[key.Code] = keys[key.Code] || state[key.Scancode] || keyTapped_[key.Code];
 }
 
 bool SdlBackend::ReadLeftButton() {
   if (!focused_) return false;
-  return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+  return leftButtonTapped_ ||
+         (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+}
+
+void SdlBackend::ReadPads(PadState pads[PadSlotCount]) {
+  gamepads_.Read(pads, focused_);
 }
 
 void SdlBackend::ReadCursor(int32_t& x, int32_t& y) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/Scaling.h"
 
 class SdlBackend : public PlatformBackend {
@@ -25,13 +26,16 @@ class SdlBackend : public PlatformBackend {
   void Present(const uint16_t* pixels) override;
   void EnterFullScreen() override;
   void SetSystemCursorVisible(bool visible) override;
+  void SetWindowIcon(const unsigned char* bmp, size_t size) override;
   void ReadKeyboard(bool keys[256]) override;
   bool ReadLeftButton() override;
   void ReadCursor(int32_t& x, int32_t& y) override;
+  void ReadPads(PadState pads[PadSlotCount]) override;
   void ShowMessage(const std::string& text) override;
 
  private:
   void HandleEvent(const SDL_Event& event);
+  void NoteTap(const SDL_Event& event);
   void ToggleFullScreen();
   void ReadRefreshRate();
   uint64_t RefreshPeriodNs() const;
@@ -73,4 +77,8 @@ class SdlBackend : public PlatformBackend {
   uint64_t nextPresentNs_ = 0;  // pacing: when the next present is due
   uint64_t lastPresentNs_ = 0;  // vsync watch: when the previous present returned
   int fastPresents_ = 0;        // vsync watch: presents in a row that did not wait
+  // Presses seen in this pass's events, so a tap between two frames counts.
+  bool keyTapped_[256] = {};
+  bool leftButtonTapped_ = false;
+  SdlGamepads gamepads_;
 };

@@ -27,10 +27,24 @@ TEST_F(PaddleControlTest, KeysMoveTheirOwnPaddleAtFullSpeed) {
     double left, right;
   };
   const Case cases[] = {
-      {{81}, 193, 200},     {{65}, 207, 200},
-      {{91}, 200, 193},     {{39}, 200, 207},
-      {{81, 65}, 200, 200}, {{91, 39}, 200, 200},
-      {{81, 39}, 193, 207}, {{87, 83, 38, 40}, 200, 200},
+      {{81}, 193, 200},
+      {{65}, 207, 200},
+      {{91}, 200, 193},
+      {{39}, 200, 207},
+      {{81, 65}, 200, 200},
+      {{91, 39}, 200, 200},
+      {{81, 39}, 193, 207},
+      {{87, 83, 38, 40}, 200, 200},
+      // The keys players reach for, each for one paddle only; a side's two up
+      // keys together move it once.
+      {{87}, 193, 200},
+      {{83}, 207, 200},
+      {{38}, 200, 193},
+      {{40}, 200, 207},
+      {{81, 87}, 193, 200},
+      {{38, 91}, 200, 193},
+      {{87, 40}, 193, 207},
+      {{32}, 200, 200},
   };
   Game.ComputerSkill = 0.1;  // has no say over human paddles
   for (const Case& c : cases) {

@@ -151,7 +151,8 @@ TEST_F(RunnerBinary, DumpNamesEveryScalarFieldOfTheGameState) {
 
 TEST_F(RunnerBinary, StartSetAndFocusDriveTheClock) {
   // start-up reads 1000; set runs after start-up; while unfocused time passes
-  // but no frame runs, so the next frame's step covers the whole pause.
+  // but no frame runs, and the time away is no game time: the next frame
+  // advances by the last ordinary frame's time, at most 50 ms.
   const child::Result result =
       Run("start 1000\nset BallX 12.5\nset Score2 4\ndump\n"
           "frame +500\ndump\n"
@@ -171,6 +172,7 @@ TEST_F(RunnerBinary, StartSetAndFocusDriveTheClock) {
   EXPECT_EQ(Value(dumps[2], "NowTicks"), "1500");
   EXPECT_EQ(Value(dumps[3], "NowTicks"), "2600");
   EXPECT_EQ(Value(dumps[3], "LastTicks"), "2600");
+  EXPECT_EQ(Value(dumps[3], "FrameStep"), "1.75");
 }
 
 TEST_F(RunnerBinary, QuitClosesTheFormAndEndsTheScript) {

@@ -1,6 +1,7 @@
 // The runner's script reader: what each line means, and which lines it refuses.
 #include <gtest/gtest.h>
 
+#include "platform/Pads.h"
 #include "tools/headless/ScriptLine.h"
 
 namespace {
@@ -53,6 +54,32 @@ TEST(ScriptLine, InputCommandsCarryTheirValues) {
   command = Parse("shot out/frame1.png");
   EXPECT_EQ(command.Op, ScriptOp::Shot);
   EXPECT_EQ(command.FileName, "out/frame1.png");
+}
+
+TEST(ScriptLine, PadCommandsCarryTheirValues) {
+  ScriptCommand command = Parse("pad 2 attach");
+  EXPECT_EQ(command.Op, ScriptOp::Pad);
+  EXPECT_EQ(command.PadNumber, 2);
+  EXPECT_EQ(command.Pad, PadAction::Attach);
+  EXPECT_EQ(Parse("pad 8 detach").Pad, PadAction::Detach);
+
+  command = Parse("pad 1 button DPDOWN down");
+  EXPECT_EQ(command.Pad, PadAction::Button);
+  EXPECT_EQ(command.PadButtonBit, uint32_t{PadDpDown});
+  EXPECT_TRUE(command.Down);
+  EXPECT_FALSE(Parse("pad 1 button START up").Down);
+
+  command = Parse("pad 1 axis LEFTY -32768");
+  EXPECT_EQ(command.Pad, PadAction::Axis);
+  EXPECT_EQ(command.PadAxis, 1);
+  EXPECT_EQ(command.AxisValue, -32768);
+  EXPECT_EQ(Parse("pad 1 axis LEFTX 32767").PadAxis, 0);
+
+  std::string error;
+  for (const char* line : {"pad 0 attach", "pad 9 attach", "pad 1", "pad 1 attach now",
+                           "pad 1 button TRIGGER down", "pad 1 button a down", "pad 1 button A",
+                           "pad 1 axis LEFTX 32768", "pad 1 axis RIGHTX 0", "pad x attach"})
+    EXPECT_FALSE(ParseScriptLine(line, command, error)) << line;
 }
 
 TEST(ScriptLine, SetParsesTheValueByTheFieldsType) {

@@ -36,9 +36,22 @@ struct SkinArtwork {
 };
 std::vector<SkinArtwork> SampleSkins();
 
-// Shading shared by the built-in and the skin pictures.
+// Shading shared by the built-in and the skin pictures, and the icon.
+// Chrome: the colour of a chrome surface with the given unit normal (z towards
+// the viewer).
+Rgb Chrome(float nx, float ny, float nz, Rgb tint);
 Image MetalBall(Rgb tint);
 Image MetalPaddle(Rgb tint);
+
+// The application icon, `size` pixels square: a chrome ball flying from one
+// chrome paddle to the other, its green trail glowing, on a dark tile. With
+// rounded corners the corners are transparent (Alpha); without, the tile
+// fills the square (for formats without transparency).
+struct IconPicture {
+  Image Colour;
+  Mask Alpha;
+};
+IconPicture GameIcon(int size, bool roundedCorners);
 
 // Writes every picture side by side on a dark grey ground with its pattern
 // grid as a PNG; false on a write failure.

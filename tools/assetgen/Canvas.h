@@ -75,6 +75,10 @@ Mask Blur(const Mask& mask, float sigma);
 // Writes a bottom-up 24-bit BMP; false on a write failure.
 bool WriteBmp(const Image& image, const std::string& path);
 
+// Writes an 8-bit RGB PNG, or RGBA when an alpha mask of the same size is
+// given; false on a write failure.
+bool WritePng(const Image& image, const std::string& path, const Mask* alpha = nullptr);
+
 // A small deterministic generator, so every run draws the same pixels.
 class Noise {
  public:

@@ -1,7 +1,5 @@
 // ContactSheet: every picture on one dark grey PNG, enlarged, each pattern in
 // its own grid cell, transparent pixels showing the ground.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -60,36 +58,6 @@ void DrawItem(Image& sheet, const Artwork& art, const Layout& l, int left, int t
             target = rgb == transparent ? kGround : art.Picture(sx, sy);
         }
     }
-}
-
-bool WritePng(const Image& image, const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(size_t(image.Width()) * 3);
-  for (int y = 0; y < image.Height(); ++y) {
-    for (int x = 0; x < image.Width(); ++x) {
-      const uint32_t rgb = image.PixelRgb(x, y);
-      row[size_t(x) * 3] = png_byte(rgb >> 16);
-      row[size_t(x) * 3 + 1] = png_byte(rgb >> 8);
-      row[size_t(x) * 3 + 2] = png_byte(rgb);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
 }
 
 }  // namespace

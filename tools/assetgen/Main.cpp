@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,11 +15,13 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: tivolux-assetgen [--fonts DIR] [--assets DIR] [--skins DIR] "
-               "[--sheet FILE.png]\n"
+               "[--icons DIR] [--sheet FILE.png]\n"
                "  --fonts   folder with the DejaVu fonts (default "
                "/usr/share/fonts/truetype/dejavu)\n"
                "  --assets  write the 11 stored pictures there (the repository's assets/)\n"
                "  --skins   write the sample skins' files there (the repository's data/skins/)\n"
+               "  --icons   write the icon there: hicolor/NxN/apps/tivolux.png and Icon.bmp\n"
+               "            (the repository's data/icons/)\n"
                "  --sheet   write a contact sheet of every picture\n");
 }
 
@@ -38,6 +41,26 @@ bool WriteText(const std::string& path, const std::string& bytes) {
   return false;
 }
 
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kBitmapIconSize = 64;
+
+bool WriteIcons(const std::string& folder) {
+  bool ok = true;
+  for (const int size : kIconSizes) {
+    const std::string dir =
+        folder + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    const IconPicture icon = GameIcon(size, true);
+    if (!WritePng(icon.Colour, dir + "/tivolux.png", &icon.Alpha)) {
+      std::fprintf(stderr, "tivolux-assetgen: cannot write %s/tivolux.png\n", dir.c_str());
+      ok = false;
+    }
+  }
+  // The window icon and the Windows icon: 24-bit, so the tile fills the square.
+  return Write(folder, {"Icon.bmp", GameIcon(kBitmapIconSize, false).Colour}) && ok;
+}
+
 }  // namespace
 
 Fonts::Fonts(const std::string& folder)
@@ -46,7 +69,7 @@ Fonts::Fonts(const std::string& folder)
       Regular(folder + "/DejaVuSans.ttf") {}
 
 int main(int argc, char** argv) {
-  std::string fontFolder = "/usr/share/fonts/truetype/dejavu", assets, skins, sheet;
+  std::string fontFolder = "/usr/share/fonts/truetype/dejavu", assets, skins, icons, sheet;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (hasValue && std::strcmp(argv[i], "--fonts") == 0)
@@ -55,6 +78,8 @@ int main(int argc, char** argv) {
       assets = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--skins") == 0)
       skins = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--icons") == 0)
+      icons = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--sheet") == 0)
       sheet = argv[++i];
     else {
@@ -62,7 +87,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (assets.empty() && skins.empty() && sheet.empty()) {
+  if (assets.empty() && skins.empty() && icons.empty() && sheet.empty()) {
     Usage();
     return 2;
   }
@@ -79,6 +104,7 @@ int main(int argc, char** argv) {
         for (const Artwork* art : {&skin.Ball, &skin.Paddle, &skin.Sparks})
           ok = Write(skins, *art) && ok;
       }
+    if (!icons.empty()) ok = WriteIcons(icons) && ok;
     if (!sheet.empty()) {
       std::vector<Artwork> all = builtIn;
       for (const SkinArtwork& skin : sampleSkins)

@@ -10,7 +10,8 @@ namespace {
 
 constexpr Rgb kFuchsia{1, 0, 1};
 
-// Colour of a chrome surface with the given unit normal (z towards the viewer).
+}  // namespace
+
 Rgb Chrome(float nx, float ny, float nz, Rgb tint) {
   // The mirrored view ray picks what the metal reflects: a studio with a
   // bright sky above, a dark floor below, a tall soft light at the left and
@@ -32,8 +33,6 @@ Rgb Chrome(float nx, float ny, float nz, Rgb tint) {
   const Rgb c = Rgb{0.94f * tint.R, 0.97f * tint.G, 1.0f * tint.B} * light;
   return c + Rgb{1, 1, 1} * (1.1f * specular);
 }
-
-}  // namespace
 
 Image MetalBall(Rgb tint) {
   Image ball(13, 13);

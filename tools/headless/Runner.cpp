@@ -40,7 +40,8 @@ RunnerOutcome ScriptRunner::RunFrames(int64_t count, uint64_t milliseconds) {
   TDXTimer& timer = form_->DXTimer1;
   for (int64_t i = 0; i < count; ++i) {
     backend_.Ticks += milliseconds;
-    if (timer.Enabled && (!timer.ActiveOnly || backend_.IsActive())) RunTimerOnce(timer);
+    RunTimerPass(timer);
+    backend_.FinishPass();
     if (form_->Closed) return RunnerOutcome::Closed;
   }
   return RunnerOutcome::Continue;
@@ -59,6 +60,30 @@ RunnerOutcome ScriptRunner::WriteShot(const std::string& fileName, std::string& 
   return RunnerOutcome::Continue;
 }
 
+static_assert(MaxScriptPads == HeadlessBackend::MaxPads);
+
+RunnerOutcome ScriptRunner::RunPadCommand(const ScriptCommand& command, std::string& error) {
+  bool ok = true;
+  switch (command.Pad) {
+    case PadAction::Attach:
+      ok = backend_.AttachPad(command.PadNumber);
+      break;
+    case PadAction::Detach:
+      ok = backend_.DetachPad(command.PadNumber);
+      break;
+    case PadAction::Button:
+      ok = backend_.SetPadButton(command.PadNumber, command.PadButtonBit, command.Down);
+      break;
+    case PadAction::Axis:
+      ok = backend_.SetPadAxis(command.PadNumber, command.PadAxis,
+                               static_cast<int16_t>(command.AxisValue));
+      break;
+  }
+  if (ok) return RunnerOutcome::Continue;
+  error = "pad " + std::to_string(command.PadNumber) + " is not attached";
+  return RunnerOutcome::ScriptError;
+}
+
 RunnerOutcome ScriptRunner::Execute(const ScriptCommand& command, std::string& error) {
   switch (command.Op) {
     case ScriptOp::None:
@@ -73,15 +98,17 @@ RunnerOutcome ScriptRunner::Execute(const ScriptCommand& command, std::string& e
     case ScriptOp::Frame:
       return RunFrames(command.Count, command.Milliseconds);
     case ScriptOp::Key:
-      backend_.Keys[command.KeyCode] = command.Down;
+      backend_.SetKey(command.KeyCode, command.Down);
       break;
     case ScriptOp::Mouse:
       backend_.CursorX = command.X;
       backend_.CursorY = command.Y;
       break;
     case ScriptOp::Button:
-      backend_.LeftButton = command.Down;
+      backend_.SetLeftButton(command.Down);
       break;
+    case ScriptOp::Pad:
+      return RunPadCommand(command, error);
     case ScriptOp::Focus:
       backend_.Active = command.Down;
       break;

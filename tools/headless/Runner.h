@@ -39,6 +39,7 @@ class ScriptRunner {
   // Creates the form (start-up) unless it exists already.
   void EnsureStarted();
   RunnerOutcome RunFrames(int64_t count, uint64_t milliseconds);
+  RunnerOutcome RunPadCommand(const ScriptCommand& command, std::string& error);
   RunnerOutcome WriteShot(const std::string& fileName, std::string& error);
 
   RunnerOptions options_;

@@ -4,10 +4,11 @@
 #include <charconv>
 
 #include "platform/NumberText.h"
+#include "platform/Pads.h"
 
 namespace {
 
-constexpr size_t MaxWords = 4;
+constexpr size_t MaxWords = 5;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
@@ -90,6 +91,60 @@ bool ParseSet(const std::string_view* args, size_t count, ScriptCommand& command
   return true;
 }
 
+struct PadButtonName {
+  std::string_view Name;
+  uint32_t Bit;
+};
+
+constexpr PadButtonName PadButtonNames[] = {
+    {"A", PadA},           {"B", PadB},
+    {"X", PadX},           {"Y", PadY},
+    {"BACK", PadBack},     {"START", PadStart},
+    {"DPUP", PadDpUp},     {"DPDOWN", PadDpDown},
+    {"DPLEFT", PadDpLeft}, {"DPRIGHT", PadDpRight},
+};
+
+bool ParsePadButton(std::string_view name, uint32_t& bit) {
+  for (const PadButtonName& button : PadButtonNames) {
+    if (button.Name != name) continue;
+    bit = button.Bit;
+    return true;
+  }
+  return false;
+}
+
+constexpr const char* PadUsage =
+    "usage: pad N attach|detach, pad N button NAME down|up, pad N axis LEFTX|LEFTY VALUE";
+
+bool ParsePad(const std::string_view* args, size_t count, ScriptCommand& command,
+              std::string& error) {
+  if (count < 2 || !ParseNumber(args[0], command.PadNumber) || command.PadNumber < 1 ||
+      command.PadNumber > MaxScriptPads)
+    return Fail(error, PadUsage + std::string(" (N 1..") + std::to_string(MaxScriptPads) + ")");
+  const std::string_view action = args[1];
+  if ((action == "attach" || action == "detach") && count == 2) {
+    command.Pad = action == "attach" ? PadAction::Attach : PadAction::Detach;
+    return true;
+  }
+  if (action == "button" && count == 4) {
+    command.Pad = PadAction::Button;
+    if (!ParsePadButton(args[2], command.PadButtonBit))
+      return Fail(error, "pad buttons: A B X Y BACK START DPUP DPDOWN DPLEFT DPRIGHT");
+    if (!ParseSwitch(args[3], "down", "up", command.Down)) return Fail(error, PadUsage);
+    return true;
+  }
+  if (action == "axis" && count == 4) {
+    command.Pad = PadAction::Axis;
+    if (args[2] != "LEFTX" && args[2] != "LEFTY") return Fail(error, "pad axes: LEFTX LEFTY");
+    command.PadAxis = args[2] == "LEFTX" ? 0 : 1;
+    if (!ParseNumber(args[3], command.AxisValue) || command.AxisValue < -32768 ||
+        command.AxisValue > 32767)
+      return Fail(error, "pad axis VALUE must be -32768..32767");
+    return true;
+  }
+  return Fail(error, PadUsage);
+}
+
 }  // namespace
 
 bool ParseScriptLine(std::string_view line, ScriptCommand& command, std::string& error) {
@@ -138,6 +193,10 @@ bool ParseScriptLine(std::string_view line, ScriptCommand& command, std::string&
     if (argCount != 1 || !ParseSwitch(args[0], "on", "off", command.Down))
       return Fail(error, "usage: focus on|off");
     return true;
+  }
+  if (name == "pad") {
+    command.Op = ScriptOp::Pad;
+    return ParsePad(args, argCount, command, error);
   }
   if (name == "set") {
     command.Op = ScriptOp::Set;

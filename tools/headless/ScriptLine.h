@@ -8,7 +8,10 @@
 
 #include "core/GameStateFields.h"
 
-enum class ScriptOp { None, Start, Frame, Key, Mouse, Button, Focus, Set, Dump, Shot };
+enum class ScriptOp { None, Start, Frame, Key, Mouse, Button, Focus, Set, Dump, Shot, Pad };
+
+// What a `pad N ...` command does.
+enum class PadAction { Attach, Detach, Button, Axis };
 
 struct ScriptCommand {
   ScriptOp Op = ScriptOp::None;  // None: an empty or comment-only line
@@ -21,10 +24,16 @@ struct ScriptCommand {
   const ScalarField* Field = nullptr;  // set FIELD VALUE
   int32_t IntValue = 0;
   double DoubleValue = 0.0;
-  std::string FileName;  // shot FILE.png
+  std::string FileName;   // shot FILE.png
+  int32_t PadNumber = 0;  // pad N ...
+  PadAction Pad = PadAction::Attach;
+  uint32_t PadButtonBit = 0;  // pad N button NAME (a PadButton); Down as for keys
+  int32_t PadAxis = 0;        // pad N axis NAME VALUE: 0 LEFTX, 1 LEFTY
+  int32_t AxisValue = 0;
 };
 
 constexpr uint64_t DefaultFrameMilliseconds = 17;
+constexpr int32_t MaxScriptPads = 8;  // pad numbers 1..8
 
 // Parses one script line (without its line break; a trailing CR is ignored).
 // On failure returns false and says why in `error`.

@@ -1,0 +1,67 @@
+// Keys and gamepads by side. Each key belongs to one paddle only.
+#include "rally/PlayerInput.h"
+
+#include "core/Form.h"
+#include "core/GameState.h"
+
+namespace {
+
+constexpr int32_t KeyEsc = 27;
+
+struct SideKeys {
+  int32_t Up;
+  int32_t Down;
+  int32_t ExtraUp;
+  int32_t ExtraDown;
+};
+
+// Q/A and W/S on the left; the bracket/apostrophe keys (also left GUI and
+// Right arrow) and the Up/Down arrows on the right.
+constexpr SideKeys LeftKeys = {81, 65, 87, 83};
+constexpr SideKeys RightKeys = {91, 39, 38, 40};
+
+const SideKeys& KeysOf(Side side) {
+  return side == Side::Left ? LeftKeys : RightKeys;
+}
+
+const PadState* PadOf(Side side) {
+  const int slot = PadSlotForSide(side);
+  return slot < 0 ? nullptr : &Form1->DXInput1.Pads.Pad(slot);
+}
+
+bool KeyDown(int32_t code) {
+  return Form1->DXInput1.Keyboard.Keys(code);
+}
+
+}  // namespace
+
+int PadSlotForSide(Side side) {
+  const TPadStates& pads = Form1->DXInput1.Pads;
+  const bool first = pads.Pad(0).Connected;
+  const bool second = pads.Pad(1).Connected;
+  const bool aloneOnTheRight = first && !second && Game.Player1Computer != 0;
+  if (side == Side::Left) return first && !aloneOnTheRight ? 0 : -1;
+  if (second) return 1;
+  return aloneOnTheRight ? 0 : -1;
+}
+
+bool PaddleUpHeld(Side side) {
+  const SideKeys& keys = KeysOf(side);
+  const PadState* pad = PadOf(side);
+  return KeyDown(keys.Up) || KeyDown(keys.ExtraUp) ||
+         (pad && (pad->Down(PadDpUp) || pad->StickUp()));
+}
+
+bool PaddleDownHeld(Side side) {
+  const SideKeys& keys = KeysOf(side);
+  const PadState* pad = PadOf(side);
+  return KeyDown(keys.Down) || KeyDown(keys.ExtraDown) ||
+         (pad && (pad->Down(PadDpDown) || pad->StickDown()));
+}
+
+bool MenuKeyHeld() {
+  if (KeyDown(KeyEsc)) return true;
+  for (int slot = 0; slot < PadSlotCount; ++slot)
+    if (Form1->DXInput1.Pads.Pad(slot).Down(PadBack | PadStart)) return true;
+  return false;
+}
