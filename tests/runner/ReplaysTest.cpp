@@ -29,7 +29,8 @@ class RunnerReplays : public ::testing::Test {
         child::Start(args, std::string(TIVOLUX_REPLAYS_DIR "/") + name + ".txt",
                      scratch_ + "out.txt", scratch_ + "err.txt", {}, scratch_);
     EXPECT_GT(process.Pid, 0);
-    if (!process.WaitFor(std::chrono::seconds(120))) process.KillIfRunning();
+    // Generous: a whole match takes over a minute under the sanitizers on a busy machine.
+    if (!process.WaitFor(std::chrono::seconds(600))) process.KillIfRunning();
     EXPECT_TRUE(process.Status && WIFEXITED(*process.Status) && WEXITSTATUS(*process.Status) == 0)
         << child::ReadFile(scratch_ + "err.txt");
     std::vector<std::string> dumps;
