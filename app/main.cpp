@@ -1,7 +1,8 @@
 // Program entry: read the display options, open the window, create the main
 // form (which runs start-up) and run the message loop until the form is
 // closed (Quit) or the system closes the window (close button, SIGTERM),
-// which saves nothing.
+// which saves nothing. In a web page the browser runs the loop and the page
+// takes over after Quit.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,10 @@
 #include "app/CommandLine.h"
 #include "app/Unit1.h"
 #include "platform/sdl/SdlApplication.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserBackend.h"
+#include "platform/web/BrowserLoop.h"
+#endif
 
 int main(int argc, char** argv) {
   DisplayOptions options;
@@ -27,10 +32,20 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<PlatformBackend> backend = CreateSdlBackend(options);
   if (!backend) return 1;
+#ifdef __EMSCRIPTEN__
+  backend = std::make_unique<BrowserBackend>(std::move(backend));
+#endif
   SetPlatformBackend(backend.get());
   auto form = std::make_unique<TForm1>();
+#ifdef __EMSCRIPTEN__
+  // Both stay alive: the browser calls the loop after main() has left.
+  backend.release();
+  TForm1* game = form.release();
+  RunBrowserLoop(*game, game->DXTimer1);
+#else
   RunMessageLoop(*form, form->DXTimer1);
   form.reset();
   SetPlatformBackend(nullptr);
   return 0;
+#endif
 }

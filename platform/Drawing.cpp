@@ -767,6 +767,37 @@ void AddLitRows(const LitRows& r, uint16_t* pixels) {
 }
 #endif
 
+// Adds the pattern unstretched with its top-left pixel at (x, y): its lit
+// box only, cut to the screen.
+void AddUnstretched(const TPictureCollectionItem& item, const PatternPixels& source,
+                    TDXSurface& dest, int64_t x, int64_t y, int32_t alpha) {
+  const int64_t left = std::max<int64_t>(x + source.Lit.Left, 0);
+  const int64_t top = std::max<int64_t>(y + source.Lit.Top, 0);
+  const int64_t right = std::min<int64_t>(x + source.Lit.Right, TDXSurface::Width);
+  const int64_t bottom = std::min<int64_t>(y + source.Lit.Bottom, TDXSurface::Height);
+  if (left >= right || top >= bottom) return;
+  const uint16_t key = AdditiveKey(item);
+  const ContiguousBlock block = {&dest.Pixels[top * TDXSurface::Width + left],
+                                 source.Origin + (top - y) * source.Stride + (left - x),
+                                 source.Stride,
+                                 static_cast<int32_t>(bottom - top),
+                                 static_cast<int32_t>(right - left),
+                                 dest.Pixels + TDXSurface::Width * TDXSurface::Height,
+                                 item.DisplayPixels.data() + item.DisplayPixels.size(),
+                                 key,
+                                 alpha};
+  WithAddVariant(alpha, key, [&]<DrawingPath Path, bool Scaled, bool BlackKey>() {
+#if defined(TIVOLUX_AVX512_DRAWING)
+    if constexpr (Path == DrawingPath::Avx512)
+      return AddContiguousBlockAvx512<Scaled, BlackKey>(block);
+#endif
+#if defined(TIVOLUX_AVX2_DRAWING)
+    if constexpr (Path == DrawingPath::Avx2) return AddContiguousBlockAvx2<Scaled, BlackKey>(block);
+#endif
+    AddContiguousBlock<Path, Scaled, BlackKey>(block);
+  });
+}
+
 }  // namespace
 
 void DrawPattern(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x, int32_t y,
@@ -801,13 +832,13 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
   if (width <= 0 || height <= 0) return;
   PatternPixels source;
   if (!FindPattern(item, pattern, source)) return;
+  if (width == source.Width && height == source.Height)  // copied 1:1, like every glyph
+    return AddUnstretched(item, source, dest, rect.Left, rect.Top, alpha);
   // Destination offset i shows source pixel i * size / extent, so source
   // pixels [low, high) of the lit box show at offsets [ceil(low * extent /
   // size), ceil(high * extent / size)); the rest adds nothing.
-  // (Unstretched, the offset is the index itself: no division, which would
-  // cost more than a glyph's whole set-up.)
   const auto firstOffset = [](int64_t sourceIndex, int64_t extent, int64_t size) {
-    return extent == size ? sourceIndex : (sourceIndex * extent + size - 1) / size;
+    return (sourceIndex * extent + size - 1) / size;
   };
   const int64_t litLeft = rect.Left + firstOffset(source.Lit.Left, width, source.Width);
   const int64_t litRight = rect.Left + firstOffset(source.Lit.Right, width, source.Width);
@@ -821,31 +852,6 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
 
   const uint16_t key = AdditiveKey(item);
   const uint16_t* end = dest.Pixels + TDXSurface::Width * TDXSurface::Height;
-  if (width == source.Width && height == source.Height) {  // copied 1:1, like every glyph
-    const ContiguousBlock block = {
-        &dest.Pixels[top * TDXSurface::Width + left],
-        source.Origin + (top - int64_t{rect.Top}) * source.Stride + (left - int64_t{rect.Left}),
-        source.Stride,
-        bottom - top,
-        right - left,
-        end,
-        item.DisplayPixels.data() + item.DisplayPixels.size(),
-        key,
-        alpha};
-    WithAddVariant(alpha, key, [&]<DrawingPath Path, bool Scaled, bool BlackKey>() {
-#if defined(TIVOLUX_AVX512_DRAWING)
-      if constexpr (Path == DrawingPath::Avx512)
-        return AddContiguousBlockAvx512<Scaled, BlackKey>(block);
-#endif
-#if defined(TIVOLUX_AVX2_DRAWING)
-      if constexpr (Path == DrawingPath::Avx2)
-        return AddContiguousBlockAvx2<Scaled, BlackKey>(block);
-#endif
-      AddContiguousBlock<Path, Scaled, BlackKey>(block);
-    });
-    return;
-  }
-
   // Source column of each visible destination column: offset * pattern / rect.
   int32_t sourceColumn[TDXSurface::Width + 8];  // 8 more for the row's last vector step
   {
@@ -885,6 +891,14 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   RotationMapping m;
   if (!MakeRotationMapping(source.Width, source.Height, width, height, centreX, centreY, angle, m))
     return;
+  constexpr int64_t One = int64_t{1} << MappingFractionBits;
+  if (m.UStepX == One && m.VStepY == One && m.UStepY == 0 && m.VStepX == 0) {
+    // Not turned and at its own size (unhovered menu buttons): pixel X shows
+    // pattern column X - x + (U >> 32), so the pattern is added unstretched.
+    const auto columnShift = static_cast<int64_t>(m.U >> MappingFractionBits);
+    const auto rowShift = static_cast<int64_t>(m.V >> MappingFractionBits);
+    return AddUnstretched(item, source, dest, x - columnShift, y - rowShift, alpha);
+  }
   // Only the lit box is visited: everything outside it adds nothing.
   const SampleBox sample = {int64_t{source.Lit.Left} << MappingFractionBits,
                             int64_t{source.Lit.Right} << MappingFractionBits,

@@ -11,6 +11,7 @@
 namespace {
 
 std::string g_exeFolder;
+bool g_exeFolderOverridden = false;
 
 char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -57,8 +58,13 @@ std::string ExeFolder() {
 }
 
 void SetExeFolder(const std::string& folder) {
+  g_exeFolderOverridden = true;
   g_exeFolder = folder;
   if (g_exeFolder.empty() || g_exeFolder.back() != '/') g_exeFolder += '/';
+}
+
+bool ExeFolderOverridden() {
+  return g_exeFolderOverridden;
 }
 
 std::string ResolvePathCase(const std::string& path) {
@@ -157,6 +163,10 @@ const FolderEntry* FolderListing::Find(std::string_view name) const {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return EqualIgnoringAsciiCase(a, b);
+}
+
+int CompareNames(std::string_view a, std::string_view b) {
+  return CompareIgnoringAsciiCase(a, b);
 }
 
 FolderListing SearchFolder(const std::string& folder, const std::string& suffix) {

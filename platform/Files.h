@@ -14,6 +14,8 @@
 std::string ExeFolder();
 // Overrides the folder (the headless runner's --folder, tests).
 void SetExeFolder(const std::string& folder);
+// Whether SetExeFolder has set the folder.
+bool ExeFolderOverridden();
 
 // The existing path whose components match `path` without regard to ASCII
 // case; a component that matches nothing stays as given (a file about to be
@@ -71,6 +73,9 @@ struct FolderListing {
 FolderListing ReadFolder(const std::string& folder);
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// Negative, zero or positive as `a` sorts before, with or after `b` in a
+// listing's order (names that differ only in case compare equal).
+int CompareNames(std::string_view a, std::string_view b);
 
 // The entries of a folder whose names end in `suffix` (ASCII case ignored),
 // sorted as ReadFolder sorts them; the folder is found without regard to case

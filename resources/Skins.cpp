@@ -1,6 +1,7 @@
 // The skin catalogue: listing the description files in Gfx into Skins, and
 // putting a skin's three bitmaps (or the built-in pictures) into the items
-// Ball, Paddle and Fire/Ice.
+// Ball, Paddle and Fire/Ice. An installed copy lists the player's own Gfx
+// folder together with the shipped one.
 #include <exception>
 #include <string>
 #include <vector>
@@ -10,12 +11,22 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/Locations.h"
 #include "resources/Resources.h"
 
 namespace {
 
-std::string GfxFolder() {
-  return ExeFolder() + "Gfx/";
+std::string ShippedSkinFolder() {
+  return Locations().DataFolder + "Gfx/";
+}
+
+// The folder a listed skin's files are read from: a name the player has in
+// their own skin folder is theirs, every other one is a shipped skin.
+std::string SkinFolder(const std::string& fileName) {
+  const std::string player = Locations().PlayerSkinFolder;
+  if (!player.empty() && SystemPathExists(ResolvePathCase(player + fileName + ".txt")))
+    return player;
+  return ShippedSkinFolder();
 }
 
 TPicture& ItemPicture(ImageItem item) {
@@ -74,19 +85,35 @@ bool ReadSkinDescription(const FolderListing& listing, SkinEntry& entry,
   }
 }
 
-// Adds the skins of one folder's listing to Skins from entry n on, each name
-// once however it is spelt; n ends one past the last filled entry.
-void AddListedSkins(const FolderListing& listing, int32_t& n, ListingFailures& failures) {
+// Enters one listed description file as entry n; n moves on when its
+// description could be read.
+void AddListedSkin(const FolderListing& listing, const FolderEntry& found, int32_t& n,
+                   ListingFailures& failures) {
+  SkinEntry& entry = Game.Skins[n];
+  entry = SkinEntry{};
+  entry.FileName = NameBeforeDot(found.Name);
+  if (ReadSkinDescription(listing, entry, failures)) ++n;
+}
+
+// Adds the skins of the player's and the shipped folder's listings to Skins
+// from entry n on, in one order by name, each name once however it is spelt:
+// a name in both folders is the player's. n ends one past the last filled
+// entry.
+void AddListedSkins(const FolderListing& player, const FolderListing& shipped, int32_t& n,
+                    ListingFailures& failures) {
+  auto listed = [](const FolderEntry& entry) { return entry.IsPlainFile && !entry.Hidden; };
+  auto mine = player.begin(), theirs = shipped.begin();
   const FolderEntry* previous = nullptr;
-  for (const FolderEntry& found : listing) {
-    if (n >= SkinTableSize) return;
-    if (!found.IsPlainFile || found.Hidden) continue;
+  while (n < SkinTableSize) {
+    while (mine != player.end() && !listed(*mine)) ++mine;
+    while (theirs != shipped.end() && !listed(*theirs)) ++theirs;
+    if (mine == player.end() && theirs == shipped.end()) return;
+    const bool fromPlayer = theirs == shipped.end() ||
+                            (mine != player.end() && CompareNames(mine->Name, theirs->Name) <= 0);
+    const FolderEntry& found = fromPlayer ? *mine++ : *theirs++;
     if (previous && SameNameIgnoringCase(previous->Name, found.Name)) continue;
     previous = &found;
-    SkinEntry& entry = Game.Skins[n];
-    entry = SkinEntry{};
-    entry.FileName = NameBeforeDot(found.Name);
-    if (ReadSkinDescription(listing, entry, failures)) ++n;
+    AddListedSkin(fromPlayer ? player : shipped, found, n, failures);
   }
 }
 
@@ -102,19 +129,23 @@ bool SkinIndexInTable() {
 
 // A listed name is cut at its first dot and a folder entry holds no '/', so
 // FileName is never empty (hidden names are passed over), never "." or ".."
-// and never names anything outside Gfx. The folder is read once; skins come
-// in the order of its sorted listing.
+// and never names anything outside Gfx. Each folder is read once; skins come
+// in the order of the sorted listings.
 void ListSkins() {
   int32_t n = 1;
   ListingFailures failures;
-  AddListedSkins(SearchFolder(ExeFolder() + "Gfx", ".txt"), n, failures);
+  const GameLocations at = Locations();
+  const FolderListing player =
+      at.PlayerSkinFolder.empty() ? FolderListing{} : SearchFolder(at.PlayerSkinFolder, ".txt");
+  AddListedSkins(player, SearchFolder(at.DataFolder + "Gfx", ".txt"), n, failures);
   for (int32_t i = n; i < SkinTableSize; ++i) Game.Skins[i] = SkinEntry{};
   Game.SkinCount = n;
   failures.Report();
 }
 
 void LoadSkinPictures() {
-  const std::string base = GfxFolder() + Game.Skins[Game.SkinIndex].FileName;
+  const std::string& name = Game.Skins[Game.SkinIndex].FileName;
+  const std::string base = SkinFolder(name) + name;
   ItemPicture(ItemBall).LoadFromFile(base + "b.bmp");
   ItemPicture(ItemPaddle).LoadFromFile(base + "p.bmp");
   ItemPicture(ItemFireIce).LoadFromFile(base + "f.bmp");

@@ -27,3 +27,12 @@ ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 
 echo "== aarch64: cross build, unit tests under qemu-user, replays compared with this machine"
 bash scripts/test-arm64.sh
+
+echo "== the installed game and the Debian package"
+bash scripts/test-package.sh
+
+echo "== the Windows build under Wine: unit tests, the real game on Xvfb, the runner's replays"
+bash scripts/test-windows.sh
+
+echo "== the browser build: the runner as WebAssembly and the page in Chromium"
+bash scripts/test-web.sh

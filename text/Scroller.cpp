@@ -5,6 +5,7 @@
 
 #include "core/GameState.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/Rounding.h"
 #include "text/GreetingsKey.h"
 #include "text/Text.h"
@@ -45,7 +46,7 @@ void DrawScrollerWindow() {
 }  // namespace
 
 void LoadGreetings() {
-  const std::string stored = ReadWholeFile(ExeFolder() + "gr.sys");
+  const std::string stored = ReadWholeFile(Locations().DataFolder + "gr.sys");
   Game.ScrollText.reserve(Game.ScrollText.size() + stored.size());
   int k = 0;
   for (char b : stored) {

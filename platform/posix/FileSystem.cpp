@@ -12,6 +12,9 @@
 #include <ctime>
 
 #include "platform/Errors.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFiles.h"
+#endif
 
 namespace {
 
@@ -135,6 +138,9 @@ void RemoveStaleTemporaries(const std::string& target) {
 }  // namespace
 
 std::string SystemExecutableFolder() {
+#ifdef __EMSCRIPTEN__
+  return BrowserExecutableFolder();
+#endif
   char buffer[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return "./";
@@ -217,4 +223,7 @@ void SystemReplaceFile(const std::string& path, const std::string& bytes) {
   }
   SyncFolder(FolderOf(target));
   RemoveStaleTemporaries(target);
+#ifdef __EMSCRIPTEN__
+  BrowserFileWritten(target);
+#endif
 }

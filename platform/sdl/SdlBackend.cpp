@@ -30,6 +30,12 @@ constexpr KeyMapping Keys[] = {
     {SDL_SCANCODE_PAUSE, 19},
 };
 
+#ifdef __EMSCRIPTEN__
+constexpr bool IsWebPage = true;
+#else
+constexpr bool IsWebPage = false;
+#endif
+
 constexpr unsigned int GlRenderer = 0x1F01;  // glGetString's GL_RENDERER
 #if defined(_WIN32)
 #define GlCall __stdcall
@@ -81,14 +87,22 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale
   // covers the screen even where no window manager honours the full-screen
   // switch that initialising the display makes. Resizable for windowed mode.
   SDL_Rect desktop = {0, 0, 640, 480};
+#ifdef __EMSCRIPTEN__
+  // In a web page the canvas is as large as the page's style makes it (a
+  // resizable window follows it); the page shows it.
+  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
   SDL_GetDisplayBounds(0, &desktop);
-  window_ = SDL_CreateWindow(
-      "Tivolux", desktop.x, desktop.y, desktop.w, desktop.h,
-      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Uint32 windowFlags =
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  window_ = SDL_CreateWindow("Tivolux", desktop.x, desktop.y, desktop.w, desktop.h, windowFlags);
   if (!window_) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return;
   }
+  // Keys are never text in a web page, so the page keeps no key (Space) for itself.
+  if (IsWebPage) SDL_StopTextInput();
   SDL_SetWindowMinimumSize(window_, 320, 240);
   ReadRefreshRate();
 #if defined(__EMSCRIPTEN__)
@@ -173,8 +187,9 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redrawAll_ = true;
       break;
     case SDL_KEYDOWN:
-      if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) &&
-          !event.key.repeat)
+      // In a web page full screen is the page's (allowed only on a key or click).
+      if (!IsWebPage && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+          (event.key.keysym.mod & KMOD_ALT) && !event.key.repeat)
         ToggleFullScreen();
       break;
     default:
@@ -253,6 +268,7 @@ uint64_t SdlBackend::RefreshPeriodNs() const {
 // Sleeps until one refresh period after the previous present. A present that
 // is already late resets the schedule instead of rushing to catch up.
 void SdlBackend::PaceToRefresh() {
+  if (IsWebPage) return;  // the browser calls every frame at its own refresh
   const uint64_t periodNs = RefreshPeriodNs();
   const uint64_t nowNs = NowNs();
   if (nextPresentNs_ == 0 || nowNs > nextPresentNs_ + periodNs) nextPresentNs_ = nowNs;

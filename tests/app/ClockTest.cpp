@@ -67,18 +67,16 @@ TEST_F(ClockTest, RampIsFedAtMostFiftyMillisecondsOfAFrame) {
   }
 }
 
-// A minute's pause, then ordinary frames, while slow motion holds the speed
-// at 10: once the effect ends the ramp settles just above 30.
+// A minute's pause that ends a slow-motion effect: the next frames' ramp is
+// fed at most 50 ms each, so the speed climbs back to just above 30.
 TEST(SlowMotionClockTest, PauseInSlowMotionLeavesTheSpeedJustAboveThirty) {
   HeadlessGame game;
   Game.MenuActive = 0;
   Game.Paddle1EffectKind = 4;
-  Game.Paddle1EffectTime = 1e9;
+  Game.Paddle1EffectTime = 20.0;
   game.Frames(5);
-  game.Frame(60000);
-  game.Frames(3);
   EXPECT_EQ(Game.GameSpeed, 10.0);
-  Game.Paddle1EffectTime = 0.0;
+  game.Frame(60000);
   double highest = 0.0;
   for (int frame = 0; frame < 600; ++frame) {
     game.Frame(17);

@@ -19,7 +19,7 @@ TEST(Icon, EmbeddedWindowIconIsASquareDarkTileWithBrightPieces) {
   ASSERT_EQ(icon.Width, 64);
   ASSERT_EQ(icon.Height, 64);
   // No transparency in a 24-bit file: the corners are the dark tile.
-  for (const auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
+  for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
     EXPECT_LT(Brightness(icon.PixelAt(x, y)), 3 * 60) << x << "," << y;
   int bright = 0;
   for (int y = 0; y < 64; ++y)

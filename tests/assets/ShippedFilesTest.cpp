@@ -57,6 +57,9 @@ void InstallDefaultIni(const std::string& folder) {
 }
 
 TEST(DefaultSettings, PlacedOnlyWhereNoSettingsFileExists) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the build's step runs on the build machine, not under Windows";
+#endif
   struct Case {
     const char* Existing;  // name of a settings file already there, or nullptr
     const char* Expected;  // the file that must be there afterwards, and its bytes

@@ -169,6 +169,9 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
   }
   void TearDown() override {
     game_.KillIfRunning();
+    // Ended by SIGTERM, the server removes its lock file and socket.
+    if (server_.Pid > 0 && server_.Running()) kill(server_.Pid, SIGTERM);
+    if (server_.Pid > 0) server_.WaitFor(5s);
     server_.KillIfRunning();
     RemoveFolder(folder_);
   }
@@ -216,14 +219,25 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
     return interior ? static_cast<double>(shown) / interior : 0.0;
   }
 
-  // Hovered, the button trembles: its copies leave the stored picture.
-  bool Hovered(int screenX, int screenY, const Layout& layout) {
+  // Hovered, the button trembles: its copies leave the stored picture; calm,
+  // it shows the picture. Frames lag behind the pointer (slowly on a software
+  // GL) and flying letters may cross the button, so a state counts once two
+  // shots within a few seconds show it.
+  bool Shows(bool hovered, int screenX, int screenY, const Layout& layout) {
     Xdo("mousemove " + std::to_string(screenX) + " " + std::to_string(screenY));
-    std::this_thread::sleep_for(200ms);
-    double lowest = 1.0;
-    for (int shot = 0; shot < 2; ++shot)
-      lowest = std::min(lowest, StartShown(Screenshot(), layout));
-    return lowest < 0.8;
+    int seen = 0;
+    for (auto deadline = std::chrono::steady_clock::now() + 5s;
+         seen < 2 && std::chrono::steady_clock::now() < deadline;) {
+      const double shown = StartShown(Screenshot(), layout);
+      seen += hovered ? shown < 0.8 : shown > 0.9;
+    }
+    return seen == 2;
+  }
+  bool Hovered(int screenX, int screenY, const Layout& layout) {
+    return Shows(true, screenX, screenY, layout);
+  }
+  bool Calm(int screenX, int screenY, const Layout& layout) {
+    return Shows(false, screenX, screenY, layout);
   }
 
   // Waits for the Start button at its place in `layout`; keeps the shot.
@@ -287,11 +301,11 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
     const int top = FirstOf(26, layout.Y, layout.Height, 480);
     const int low = FirstOf(75, layout.Y, layout.Height, 480) - 1;  // picture row 74
     const int nearRight = FirstOf(405, layout.X, layout.Width, 640);
-    EXPECT_FALSE(Hovered(left - 1, low, layout)) << "x " << left - 1;
+    EXPECT_TRUE(Calm(left - 1, low, layout)) << "x " << left - 1;
     EXPECT_TRUE(Hovered(left, low, layout)) << "x " << left;
     EXPECT_TRUE(Hovered(right, low, layout)) << "x " << right;
-    EXPECT_FALSE(Hovered(right + 1, low, layout)) << "x " << right + 1;
-    EXPECT_FALSE(Hovered(nearRight, top - 1, layout)) << "y " << top - 1;
+    EXPECT_TRUE(Calm(right + 1, low, layout)) << "x " << right + 1;
+    EXPECT_TRUE(Calm(nearRight, top - 1, layout)) << "y " << top - 1;
     EXPECT_TRUE(Hovered(nearRight, top, layout)) << "y " << top;
   }
 

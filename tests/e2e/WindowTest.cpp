@@ -2,6 +2,9 @@
 // the menu, hovering and clicking buttons, keys, the language switch, Quit
 // writing the settings, and a start with a missing greetings file.
 // Needs Xvfb, xdotool and ImageMagick's import (installed by scripts/setup.sh).
+// TIVOLUX_E2E_GAME names another build of the game to play (the Windows .exe),
+// TIVOLUX_E2E_LAUNCHER what starts it (wine), TIVOLUX_E2E_FIRST_MENU_MS how
+// long its first menu may take to appear (Wine's first start is slow).
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
@@ -75,15 +78,26 @@ struct Child {
     return -1;
   }
 
+  // SIGTERM first, so that an X server removes its socket and lock file;
+  // SIGKILL when it has not ended after a while.
   void Stop() {
-    if (Pid > 0) {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    for (int waited = 0; waited < 50 && waitpid(Pid, nullptr, WNOHANG) == 0; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (kill(Pid, 0) == 0) {
       kill(Pid, SIGKILL);
       waitpid(Pid, nullptr, 0);
-      Pid = -1;
     }
+    Pid = -1;
   }
   ~Child() { Stop(); }
 };
+
+std::string Setting(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
 
 int RunCommand(const std::string& command) {
   return std::system(command.c_str());
@@ -221,7 +235,7 @@ class WindowTest : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       ASSERT_EQ(RunCommand(std::string("command -v ") + tool + " >/dev/null"), 0)
           << tool << " is missing: the test command installs it (scripts/setup.sh)";
-    ASSERT_TRUE(fs::exists("tivolux")) << "run from the build's bin folder";
+    ASSERT_TRUE(fs::exists(game_path_)) << "run from the build's bin folder";
     StartXServer();
     folder_ = MakeTempFolder();
   }
@@ -246,14 +260,28 @@ class WindowTest : public ::testing::Test {
 
   // The built game with its files, copied into the test's own folder.
   void CopyGame(bool withGreetings) {
-    for (const char* name : {"tivolux", "tivolux.ini"}) fs::copy(name, folder_ + name);
-    if (withGreetings) fs::copy("gr.sys", folder_ + "gr.sys");
-    if (fs::exists("Gfx")) fs::copy("Gfx", folder_ + "Gfx", fs::copy_options::recursive);
+    const fs::path bin = fs::path(game_path_).parent_path();
+    fs::copy(game_path_, folder_ + GameName());
+    fs::copy(bin / "tivolux.ini", folder_ + "tivolux.ini");
+    if (withGreetings) fs::copy(bin / "gr.sys", folder_ + "gr.sys");
+    if (fs::exists(bin / "Gfx"))
+      fs::copy(bin / "Gfx", folder_ + "Gfx", fs::copy_options::recursive);
   }
 
+  std::string GameName() const { return fs::path(game_path_).filename().string(); }
+
   void StartGame() {
-    game_.Start({folder_ + "tivolux"}, display_, folder_, folder_ + "stderr.txt");
+    std::vector<std::string> command;
+    if (!launcher_.empty()) command.push_back(launcher_);
+    command.push_back(folder_ + GameName());
+    // Started from another folder: its files are found beside the executable.
+    fs::create_directories(folder_ + "elsewhere");
+    game_.Start(command, display_, folder_ + "elsewhere", folder_ + "stderr.txt");
   }
+
+  // Keys go to the window with the input focus; without a window manager a
+  // window that does not take it by itself (Wine's) is given it.
+  void FocusGame() { Xdo("search --sync --name '^Tivolux$' windowfocus --sync >/dev/null 2>&1"); }
 
   void Xdo(const std::string& arguments) {
     ASSERT_EQ(RunCommand("DISPLAY=" + display_ + " xdotool " + arguments), 0) << arguments;
@@ -290,6 +318,9 @@ class WindowTest : public ::testing::Test {
   }
 
   StoredPictures pictures_;
+  const std::string game_path_ = Setting("TIVOLUX_E2E_GAME", "./tivolux");
+  const std::string launcher_ = Setting("TIVOLUX_E2E_LAUNCHER", "");
+  const int first_menu_ms_ = std::stoi(Setting("TIVOLUX_E2E_FIRST_MENU_MS", "15000"));
   std::string display_;
   std::string folder_;
   Child server_;
@@ -300,8 +331,9 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
   CopyGame(true);
   StartGame();
   MoveTo(5, 470);  // away from every button
-  ASSERT_TRUE(WaitForMenu(15000)) << "the menu's Start button never appeared";
+  ASSERT_TRUE(WaitForMenu(first_menu_ms_)) << "the menu's Start button never appeared";
   EXPECT_EQ(game_.Poll(), -1) << "the game ended by itself";
+  FocusGame();
 
   // Hovering Start makes it tremble: its copies no longer sit exactly on the picture.
   MoveTo(320, 50);
@@ -358,6 +390,7 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
         entry.path().filename().string() == "Tivolux.ini")
       settings = ReadFile(entry.path().string());
   EXPECT_EQ(settings, "0\r\n 8.00000000000000E-0001\r\n0\r\n");
+  EXPECT_TRUE(fs::is_empty(folder_ + "elsewhere")) << "a file was written to the working folder";
 }
 
 TEST_F(WindowTest, MissingGreetingsFileIsReportedAndTheGameGoesOn) {

@@ -75,10 +75,16 @@ TEST_F(FilesTest, OpeningWhatIsNoFileRaises) {
 TEST_F(FilesTest, NamesMatchWithoutRegardToCase) {
   std::filesystem::create_directory(folder_ + "Gfx");
   WriteTextFile(folder_ + "Gfx/NightB.BMP", "x");
-  EXPECT_EQ(ResolvePathCase(folder_ + "gfx/nightb.bmp"), folder_ + "Gfx/NightB.BMP");
+#ifdef _WIN32
+  // A folder on the way that exists as written is taken so: Windows finds it.
+  const std::string gfx = folder_ + "gfx/";
+#else
+  const std::string gfx = folder_ + "Gfx/";
+#endif
+  EXPECT_EQ(ResolvePathCase(folder_ + "gfx/nightb.bmp"), gfx + "NightB.BMP");
   EXPECT_EQ(ReadWholeFile(folder_ + "GFX/nightB.bmp"), "x");
   // A name that matches nothing stays as given.
-  EXPECT_EQ(ResolvePathCase(folder_ + "gfx/New.txt"), folder_ + "Gfx/New.txt");
+  EXPECT_EQ(ResolvePathCase(folder_ + "gfx/New.txt"), gfx + "New.txt");
   EXPECT_EQ(ResolvePathCase(folder_ + "none/x"), folder_ + "none/x");
 }
 
@@ -98,6 +104,9 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileWhateverItsCase) {
 }
 
 TEST_F(FilesTest, AtomicWriteKeepsTheOldPermissionsAndGivesANewFileTheUsualOnes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permissions; Windows keeps attributes (WindowsFilesTest)";
+#else
   const std::string kept = folder_ + "tivolux.ini";
   WriteTextFile(kept, "old");
   chmod(kept.c_str(), 0600);
@@ -111,6 +120,7 @@ TEST_F(FilesTest, AtomicWriteKeepsTheOldPermissionsAndGivesANewFileTheUsualOnes)
   umask(mask);
   ASSERT_EQ(stat((folder_ + "fresh.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0644u);
+#endif
 }
 
 // A settings file that is a symbolic link stays a link; its target is

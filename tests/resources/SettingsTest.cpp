@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/GameState.h"
 #include "platform/Errors.h"
@@ -109,7 +110,10 @@ TEST_F(SettingsTest, EitherCaseOfTheNameReachesOneFile) {
   Game.Language = 1;
   WriteSettings();
   EXPECT_EQ(ReadWholeFile(G().Folder + "TIVOLUX.INI"), "1\r\n 5.00000000000000E-0001\r\n0\r\n");
-  EXPECT_FALSE(std::filesystem::exists(G().Folder + "Tivolux.ini"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(G().Folder))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"TIVOLUX.INI"});
 }
 
 TEST_F(SettingsTest, UsesTheExecutablesFolderFromAnyWorkingFolder) {

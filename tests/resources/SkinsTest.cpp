@@ -115,8 +115,13 @@ TEST_F(SkinsTest, UnreadableDescriptionIsReportedAndLeftOut) {
 // The table's order is the names' order ignoring case, as upper case sorts
 // them ('_' after the letters), whatever order the file system returns.
 TEST_F(SkinsTest, SkinsAreListedByNameIgnoringCaseAndEachCaseTwinOnce) {
-  for (const char* name : {"zebra", "_under", "Apple", "neon", "NEON", "Neon", "b2", "B10"})
-    WriteTextFile(gfx_ + name + ".txt", std::string(name) + "\r\n");
+#ifdef _WIN32
+  // Names that differ only in case are one file on Windows: no twins there.
+  const char* const written[] = {"zebra", "_under", "Apple", "NEON", "b2", "B10"};
+#else
+  const char* const written[] = {"zebra", "_under", "Apple", "neon", "NEON", "Neon", "b2", "B10"};
+#endif
+  for (const char* name : written) WriteTextFile(gfx_ + name + ".txt", std::string(name) + "\r\n");
   Start();
   std::vector<std::string> names;
   for (int i = 1; i < Game.SkinCount; ++i) names.push_back(Game.Skins[i].FileName);

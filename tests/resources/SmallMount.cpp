@@ -1,5 +1,17 @@
-// A tiny tmpfs for disk-full and read-only tests.
+// A tiny tmpfs for disk-full and read-only tests (Linux only: elsewhere the
+// tests that need one skip).
 #include "tests/resources/SmallMount.h"
+
+#ifdef _WIN32
+
+SmallMount::SmallMount(int) : why_("no tmpfs on Windows") {}
+SmallMount::~SmallMount() = default;
+bool SmallMount::MakeReadOnly() {
+  return false;
+}
+void SmallMount::FillUp() {}
+
+#else
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -38,3 +50,5 @@ void SmallMount::FillUp() {
   }
   close(fd);
 }
+
+#endif

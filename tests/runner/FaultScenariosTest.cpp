@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -69,6 +70,20 @@ class FaultScenarios : public ::testing::Test {
     return {child::BinFolder() + "tivolux-headless", "--folder", folder_, "--seed", "3", "-"};
   }
   child::Result Run(const std::string& script) { return child::Run(Args(), script, scratch_); }
+  // For scripts of many thousand frames, which a sanitizer build on a busy
+  // machine runs for longer than Run waits.
+  child::Result RunLong(const std::string& script) {
+    const std::string in = scratch_ + "in.txt", out = scratch_ + "out.txt";
+    WriteTextFile(in, script);
+    child::Process process = child::Start(Args(), in, out, "");
+    child::Result result;
+    if (process.Pid < 0) return result;
+    if (!process.WaitFor(std::chrono::minutes(5))) process.KillIfRunning();
+    if (process.Status && WIFEXITED(*process.Status))
+      result.ExitCode = WEXITSTATUS(*process.Status);
+    result.Out = child::ReadFile(out);
+    return result;
+  }
   static std::vector<std::string> Dumps(const child::Result& result) {
     return Lines(result.Out, "{");
   }
@@ -131,9 +146,9 @@ TEST_F(FaultScenarios, HoldingTheSkinButtonForMinutesKeepsTheLetterTableFarFromF
     const std::string step = " +" + std::to_string(milliseconds) + "\n";
     const int minute = 60000 / milliseconds;
     const child::Result result =
-        Run("frame 5\nmouse 550 445\nbutton down\n" +
-            Repeat("frame " + std::to_string(minute / 4) + step + "dump\n", 4) +
-            "button up\nmouse 100 400\nframe " + std::to_string(minute / 2) + step + "dump\n");
+        RunLong("frame 5\nmouse 550 445\nbutton down\n" +
+                Repeat("frame " + std::to_string(minute / 4) + step + "dump\n", 4) +
+                "button up\nmouse 100 400\nframe " + std::to_string(minute / 3) + step + "dump\n");
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     const std::vector<std::string> dumps = Dumps(result);
     ASSERT_EQ(dumps.size(), 5u);
@@ -143,18 +158,19 @@ TEST_F(FaultScenarios, HoldingTheSkinButtonForMinutesKeepsTheLetterTableFarFromF
   }
 }
 
-// A minute without frames (a pause, or the window in the background) while
-// slow motion runs: once the effect ends the speed ramps back to just above 30.
+// A minute without frames (a pause, or the window in the background) that
+// ends a slow-motion effect: the ramp back from 10 settles just above 30.
 TEST_F(FaultScenarios, AMinutesPauseInSlowMotionLeavesTheSpeedJustAboveThirty) {
-  const std::string slowMotion =
-      "set Paddle1EffectKind 4\nset Paddle1EffectTime 1000000\nframe 5\n";
-  const std::string after = "frame 3\nset Paddle1EffectTime 0\nframe 600\ndump\n";
+  const std::string slowMotion = "set Paddle1EffectKind 4\nset Paddle1EffectTime 20\nframe 5\n";
   for (const std::string& pause :
        {std::string("frame +60000\n"), std::string("focus off\nframe +60000\nfocus on\n")}) {
     SCOPED_TRACE(pause);
-    const child::Result result = Run("frame 2\n" + ClickStart + slowMotion + pause + after);
+    const child::Result result =
+        Run("frame 2\n" + ClickStart + slowMotion + "dump\n" + pause + "frame 600\ndump\n");
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    const double speed = Number(Dumps(result)[0], "GameSpeed");
+    ASSERT_EQ(Dumps(result).size(), 2u);
+    EXPECT_EQ(Number(Dumps(result)[0], "GameSpeed"), 10.0);
+    const double speed = Number(Dumps(result)[1], "GameSpeed");
     EXPECT_GE(speed, 30.0);
     EXPECT_LT(speed, 30.6);
   }

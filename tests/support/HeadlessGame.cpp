@@ -1,19 +1,23 @@
 // Test support: headless form set-up and temporary folders.
 #include "tests/support/HeadlessGame.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/Files.h"
 
+// A new folder under the system's temporary folder, with '/' separators.
 std::string MakeTempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tivolux-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  return pattern + "/";
+  static std::mt19937_64 names{std::random_device{}()};
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (;;) {
+    const std::filesystem::path folder = base / ("tivolux-test-" + std::to_string(names()));
+    std::error_code error;
+    if (std::filesystem::create_directory(folder, error)) return folder.generic_string() + "/";
+    if (error) std::abort();
+  }
 }
 
 void RemoveFolder(const std::string& folder) {

@@ -1,7 +1,7 @@
 // The greetings scroller: reading gr.sys, and how the line moves and wraps.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/GameState.h"
@@ -61,7 +61,7 @@ TEST_F(LoadGreetingsTest, FileErrorsRaiseThePlatformsMessage) {
     EXPECT_STREQ(error.what(), "File not found.");
   }
   // A folder by that name cannot be read as a file, also not by root.
-  ASSERT_EQ(mkdir((G().Folder + "gr.sys").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(G().Folder + "gr.sys"));
   try {
     LoadGreetings();
     ADD_FAILURE() << "an unreadable gr.sys raised nothing";

@@ -1,11 +1,13 @@
 // tivolux-skincheck [GFX_FOLDER]: checks the skins in a folder (default: the
-// Gfx folder beside this program) and prints what the game would make of them.
+// Gfx folder beside this program, or for an installed copy the player's own
+// skin folder) and prints what the game would make of them.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "tools/skincheck/SkinCheck.h"
 
 namespace {
@@ -29,7 +31,9 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stderr);
     return 2;
   }
-  const std::string folder = argc == 2 ? argv[1] : ExeFolder() + "Gfx";
+  const GameLocations at = Locations();
+  const std::string folder =
+      argc == 2 ? argv[1] : (at.Installed ? at.PlayerSkinFolder : at.DataFolder + "Gfx");
   std::vector<FolderEntry> entries;
   if (!SystemListFolder(folder, entries)) {
     std::fprintf(stderr, "tivolux-skincheck: cannot read the folder %s\n", folder.c_str());

@@ -1,0 +1,47 @@
+# The browser build (emscripten): WebAssembly with SIMD, C++ exceptions (the
+# file layer reports errors by throwing), the game as a web page with its
+# shipped files preloaded, and the headless runner as a Node program on the
+# host's files.
+add_compile_options(-msimd128 -msse2 -fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+set(TIVOLUX_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+
+# Runs once every target of the project exists.
+function(tivolux_web_targets)
+  set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  # The page: index.html with tivolux.js, tivolux.wasm and tivolux.data (the
+  # shipped files, unpacked into /shipped before start-up).
+  set_target_properties(tivolux PROPERTIES OUTPUT_NAME index SUFFIX .html
+    LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js")
+  target_link_options(tivolux PRIVATE
+    --shell-file ${TIVOLUX_WEB_DIR}/shell.html
+    --pre-js ${TIVOLUX_WEB_DIR}/page.js
+    -sENVIRONMENT=web -sMINIFY_HTML=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "SHELL:--preload-file ${bin}/gr.sys@/shipped/gr.sys"
+    "SHELL:--preload-file ${bin}/Gfx@/shipped/Gfx"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/tivolux.ini@/shipped/tivolux.ini")
+  # The runner: `node tivolux-headless.js ARGS`, reading and writing the
+  # host's files directly, compiled synchronously (Node's fetch cannot load
+  # the .wasm beside it), exiting with the program's status.
+  if(TARGET tivolux-headless)
+    target_link_options(tivolux-headless PRIVATE
+      -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  endif()
+  if(TIVOLUX_BENCH)
+    tivolux_web_frame_bench()
+  endif()
+endfunction()
+
+# The frame benchmark as a Node program, to set beside the native one.
+function(tivolux_web_frame_bench)
+  find_package(benchmark REQUIRED)
+  find_package(GTest REQUIRED)
+  file(GLOB support ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_executable(tivolux-bench-FrameBench ${CMAKE_SOURCE_DIR}/bench/FrameBench.cpp ${support})
+  target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_core benchmark::benchmark
+    GTest::gtest GTest::gmock)
+  target_link_options(tivolux-bench-FrameBench PRIVATE
+    -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tivolux_web_targets)
