@@ -106,10 +106,11 @@ readelf -h build-arm64/bin/tivolux-headless | grep -q 'Machine: *AArch64' ||
 
 echo "== aarch64: unit tests under qemu-user"
 # Not here: the window and end-to-end tests (a real display), the soak, and
-# the tests that start the runner as a child process (qemu-user cannot start
-# another emulated program; the replay comparison below runs the runner).
+# the tests that start the runner or the skin checker as a child process
+# (qemu-user cannot start another emulated program; the replay comparison
+# below runs the runner).
 ctest --test-dir build-arm64 --output-on-failure -j "$jobs" -LE 'e2e|soak|window' \
-  -E '^(RunnerBinary|RunnerReplays|FaultScenarios)\.'
+  -E '^(RunnerBinary|RunnerReplays|FaultScenarios|SkinCheckProgram)\.'
 
 echo "== aarch64: the replays give the same dumps and pictures as on this machine"
 bash scripts/compare-replays.sh --folder build/bin --out build-arm64/replays \
