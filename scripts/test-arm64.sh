@@ -110,7 +110,7 @@ echo "== aarch64: unit tests under qemu-user"
 # (qemu-user cannot start another emulated program; the replay comparison
 # below runs the runner).
 ctest --test-dir build-arm64 --output-on-failure -j "$jobs" -LE 'e2e|soak|window' \
-  -E '^(RunnerBinary|RunnerReplays|FaultScenarios|SkinCheckProgram)\.'
+  -E '^(tivolux-tests-runner|tivolux-tests-skincheck)$|^(RunnerBinary|RunnerReplays|FaultScenarios|SkinCheckProgram)\.'
 
 echo "== aarch64: the replays give the same dumps and pictures as on this machine"
 bash scripts/compare-replays.sh --folder build/bin --out build-arm64/replays \
