@@ -56,11 +56,11 @@ class VirtualPad {
 class SdlGamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 1);
     // The dummy window never has the keyboard focus, without which SDL
     // drops joystick input; the backend's own focus (true) still applies.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    SDL_setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     folder_ = MakeTempFolder();
     SetExeFolder(folder_);
     ResetGameState();
