@@ -253,6 +253,37 @@ async function blueBallShown(page) {
   return false;
 }
 
+// Holds the page's animation frames so that the test runs them one by one, as
+// a hidden tab does not run them at all.
+async function holdFrames(page) {
+  await page.evaluate(() => {
+    window.tivoluxHeldFrames = [];
+    window.tivoluxRequestFrame = window.requestAnimationFrame;
+    window.requestAnimationFrame = (callback) => window.tivoluxHeldFrames.push(callback);
+  });
+  await sleep(100);
+}
+
+async function runHeldFrame(page) {
+  await page.waitForFunction(() => window.tivoluxHeldFrames.length > 0, { timeout: 5000 });
+  await page.evaluate(() => window.tivoluxHeldFrames.shift()(performance.now()));
+}
+
+async function releaseFrames(page) {
+  await page.evaluate(() => {
+    window.requestAnimationFrame = window.tivoluxRequestFrame;
+    window.tivoluxHeldFrames.splice(0).forEach((callback) => window.requestAnimationFrame(callback));
+  });
+}
+
+async function setTabHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    if (hidden) Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    else delete document.hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -389,6 +420,20 @@ async function main() {
     check((await frames(page)) === hiddenAt, "no frame runs while the tab is hidden");
     await page.evaluate(() => delete document.hidden);
     check(await framesGoOn(page), "frames go on once the tab is shown");
+
+    // A hidden tab runs no frame at all, yet its time is not game time either.
+    await holdFrames(page);
+    await runHeldFrame(page);
+    const ticksBefore = await page.evaluate(() => Module.tivoluxTicks);
+    await setTabHidden(page, true);
+    await sleep(1500);
+    await setTabHidden(page, false);
+    await runHeldFrame(page);
+    const ticksAway = (await page.evaluate(() => Module.tivoluxTicks)) - ticksBefore;
+    check(ticksAway >= 0 && ticksAway < 500, "time in a hidden tab is not game time",
+      `${ticksAway} ms of game time over 1500 ms hidden`);
+    await releaseFrames(page);
+    check(await framesGoOn(page), "frames go on after the hidden tab");
   } finally {
     await browser.close();
   }
