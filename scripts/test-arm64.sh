@@ -21,16 +21,7 @@ sysroot=/usr/aarch64-linux-gnu
 emulator=(qemu-aarch64 -L "$sysroot")
 
 packages=(g++-aarch64-linux-gnu qemu-user googletest cmake ninja-build dpkg-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get -o DPkg::Lock::Timeout=600 update -qq
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/install-missing.sh "${packages[@]}"
 
 # cross_cmake SOURCE BUILD [OPTIONS...]: configure, build and install into the prefix.
 # Its output goes to BUILD.log, shown when a step fails.
@@ -110,7 +101,7 @@ echo "== aarch64: unit tests under qemu-user"
 # (qemu-user cannot start another emulated program; the replay comparison
 # below runs the runner).
 ctest --test-dir build-arm64 --output-on-failure -j "$jobs" -LE 'e2e|soak|window' \
-  -E '^(RunnerBinary|RunnerReplays|FaultScenarios|SkinCheckProgram)\.'
+  -E '^(tivolux-tests-runner|tivolux-tests-skincheck)$|^(RunnerBinary|RunnerReplays|FaultScenarios|SkinCheckProgram)\.'
 
 echo "== aarch64: the replays give the same dumps and pictures as on this machine"
 bash scripts/compare-replays.sh --folder build/bin --out build-arm64/replays \

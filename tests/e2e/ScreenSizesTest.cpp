@@ -245,13 +245,13 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
     Shot menu;
     for (auto deadline = std::chrono::steady_clock::now() + 20s;
          std::chrono::steady_clock::now() < deadline;) {
-      menu = Screenshot();
+      menu = Screenshot(keepAs);
       if (!menu.Rgb.empty() && StartShown(menu, layout) > 0.9) break;
       std::this_thread::sleep_for(200ms);
     }
     EXPECT_GT(StartShown(menu, layout), 0.9) << "no Start button where the picture should be; "
                                              << child::ReadFile(folder_ + "stderr.txt");
-    return Screenshot(keepAs);
+    return menu;  // the shot that showed the button whole, not a later one
   }
 
   // Everything outside `layout` black, sharp blocks, and Start hovered

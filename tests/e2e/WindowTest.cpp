@@ -58,7 +58,7 @@ struct Child {
       if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
       unsetenv("SDL_VIDEODRIVER");
       if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-      if (!errorFile.empty()) freopen(errorFile.c_str(), "w", stderr);
+      if (!errorFile.empty() && !freopen(errorFile.c_str(), "w", stderr)) _exit(127);
       std::vector<char*> args;
       for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
       args.push_back(nullptr);

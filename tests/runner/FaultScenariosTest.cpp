@@ -16,6 +16,7 @@
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/Bitmaps.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -278,17 +279,6 @@ TEST_F(FaultScenarios, QuitWritesTheSettingsThroughASymbolicLink) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder_ + "tivolux.ini"));
   EXPECT_EQ(child::ReadFile(shared + "settings.ini"), "0\r\n 8.00000000000000E-0001\r\n0\r\n");
   RemoveFolder(shared);
-}
-
-bool UnderAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
 }
 
 // gr.sys larger than the address space the process may use: the allocation

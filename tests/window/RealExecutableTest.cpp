@@ -14,6 +14,7 @@
 
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -108,7 +109,10 @@ TEST_F(RealExecutable, RunsPacedAndEndsOnSigtermWithoutWritingAFile) {
   const double wallTicks =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count() *
       ticksPerSecond;
-  EXPECT_LT(cpuUsed, 0.6 * wallTicks) << cpuUsed << " of " << wallTicks << " ticks";
+  // Sanitized code is several times slower, so its honest frames alone may
+  // fill a core; the plain build checks the pacing.
+  if (!UnderAddressSanitizer())
+    EXPECT_LT(cpuUsed, 0.6 * wallTicks) << cpuUsed << " of " << wallTicks << " ticks";
   ASSERT_TRUE(process_.Running());
 
   TerminateCleanly();
