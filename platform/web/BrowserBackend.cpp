@@ -2,6 +2,7 @@
 #include "platform/web/BrowserBackend.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 
@@ -16,8 +17,27 @@ EM_JS(void, OpenMessageDialog, (const char* text, int length), {
 
 EM_JS(int, MessageDialogOpen, (), { return Module.tivoluxMessageOpen ? 1 : 0; });
 
+namespace {
+
+// A hidden tab gets no animation frames, so no pass would see it go: the
+// moment it goes is taken from the page's own events instead.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void* backend) {
+  static_cast<BrowserBackend*>(backend)->IsActive();
+  return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* backend) {
+  static_cast<BrowserBackend*>(backend)->IsActive();
+  return EM_FALSE;
+}
+
+}  // namespace
+
 BrowserBackend::BrowserBackend(std::unique_ptr<PlatformBackend> window)
-    : window_(std::move(window)) {}
+    : window_(std::move(window)) {
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnBlur);
+}
 
 void BrowserBackend::ProcessEvents() {
   window_->ProcessEvents();

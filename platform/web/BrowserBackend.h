@@ -2,7 +2,8 @@
 // and adds what the page changes: the page's own full-screen handling, message
 // boxes as an HTML dialog, and a window that is inactive while the tab is
 // hidden, the page has lost focus or a dialog is open. Time while inactive is
-// taken out of the tick counter, so it is not game time.
+// taken out of the tick counter, so it is not game time; it starts when the
+// page reports that it is hidden or blurred, even with no frame passing.
 #pragma once
 
 #include <cstdint>

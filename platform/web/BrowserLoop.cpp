@@ -18,10 +18,12 @@ TDXTimer* g_timer = nullptr;
 // The page shows its closing screen once the files written have been saved.
 EM_JS(void, ShowClosingScreen, (), { Module.tivoluxClosed(); });
 
-// Frames shown, and milliseconds from the start of the page's loading to the
-// first of them (the page and its tests read both).
-EM_JS(void, NoteFrameShown, (), {
+// Frames shown, the game clock's ticks at the last of them, and milliseconds
+// from the start of the page's loading to the first of them (the page and its
+// tests read these).
+EM_JS(void, NoteFrameShown, (double ticks), {
   Module.tivoluxFrames = (Module.tivoluxFrames || 0) + 1;
+  Module.tivoluxTicks = ticks;
   if (!Module.tivoluxFirstFrameMs) Module.tivoluxFirstFrameMs = performance.now();
 });
 
@@ -35,7 +37,7 @@ void BrowserPass() {
   }
   if (g_timer->Enabled && (!g_timer->ActiveOnly || backend.IsActive())) {
     RunTimerOnce(*g_timer);
-    NoteFrameShown();
+    NoteFrameShown(static_cast<double>(backend.TickCount()));
   }
 }
 

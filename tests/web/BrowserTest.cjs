@@ -1,6 +1,7 @@
 // Plays the browser build in Debian's Chromium: menu, hover, a match, keys,
 // language, Quit with its settings read back after a reload, a skin added from
-// disk, and a message box that holds the game until it is dismissed.
+// disk, a gamepad of the browser's standard layout, and a message box that
+// holds the game until it is dismissed.
 //
 // node BrowserTest.cjs URL ASSETS_FOLDER WORK_FOLDER
 "use strict";
@@ -181,6 +182,54 @@ async function leftPaddleTop(page) {
   return -1;
 }
 
+// A gamepad of the Gamepad API's standard layout, put in the page before its
+// scripts run. SDL polls navigator.getGamepads() and takes a state only when
+// its timestamp has changed.
+function installFakeGamepad() {
+  const pad = {
+    id: "Tivolux test pad (STANDARD GAMEPAD)",
+    index: 0,
+    connected: true,
+    mapping: "standard",
+    timestamp: 1,
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0, touched: false })),
+  };
+  window.tivoluxTestPad = pad;
+  navigator.getGamepads = () => [pad, null, null, null];
+  window.addEventListener("load", () => {
+    const event = new Event("gamepadconnected");
+    event.gamepad = pad;
+    window.dispatchEvent(event);
+  });
+}
+
+// Standard layout numbers: A 0, Back 8, Start 9, d-pad up 12, down 13.
+const PadButton = { A: 0, Back: 8, Start: 9, Up: 12, Down: 13 };
+
+async function setPadButton(page, button, pressed) {
+  await page.evaluate(
+    (button, pressed) => {
+      const pad = window.tivoluxTestPad;
+      pad.buttons[button] = { pressed, value: pressed ? 1 : 0, touched: pressed };
+      pad.timestamp += 1;
+    },
+    button,
+    pressed,
+  );
+}
+
+// The left paddle's top before and after holding a pad button for a while.
+async function paddleMoveWhileHeld(page, button) {
+  const before = await leftPaddleTop(page);
+  await setPadButton(page, button, true);
+  await sleep(500);
+  await waitForFrames(page, 10);
+  await setPadButton(page, button, false);
+  await waitForFrames(page, 2);
+  return [before, await leftPaddleTop(page)];
+}
+
 function makeSkins(folder) {
   fs.mkdirSync(folder, { recursive: true });
   const blue = () => [0, 0, 255];
@@ -204,6 +253,37 @@ async function blueBallShown(page) {
   return false;
 }
 
+// Holds the page's animation frames so that the test runs them one by one, as
+// a hidden tab does not run them at all.
+async function holdFrames(page) {
+  await page.evaluate(() => {
+    window.tivoluxHeldFrames = [];
+    window.tivoluxRequestFrame = window.requestAnimationFrame;
+    window.requestAnimationFrame = (callback) => window.tivoluxHeldFrames.push(callback);
+  });
+  await sleep(100);
+}
+
+async function runHeldFrame(page) {
+  await page.waitForFunction(() => window.tivoluxHeldFrames.length > 0, { timeout: 5000 });
+  await page.evaluate(() => window.tivoluxHeldFrames.shift()(performance.now()));
+}
+
+async function releaseFrames(page) {
+  await page.evaluate(() => {
+    window.requestAnimationFrame = window.tivoluxRequestFrame;
+    window.tivoluxHeldFrames.splice(0).forEach((callback) => window.requestAnimationFrame(callback));
+  });
+}
+
+async function setTabHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    if (hidden) Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    else delete document.hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -218,6 +298,7 @@ async function main() {
     const page = await browser.newPage();
     page.on("pageerror", (error) => check(false, "no script error", error.message));
     await page.setViewport({ width: 640, height: 480 });
+    await page.evaluateOnNewDocument(installFakeGamepad);
 
     const firstFrameMs = await openPage(page);
     console.log(`figure: first frame ${firstFrameMs.toFixed(0)} ms after the page started loading`);
@@ -257,11 +338,35 @@ async function main() {
     check(paddleBefore > 0 && paddleAfter >= 0 && paddleAfter <= paddleBefore - 10, "Q moves the left paddle up",
       `top ${paddleBefore} -> ${paddleAfter}`);
 
+    const [downFrom, downTo] = await paddleMoveWhileHeld(page, PadButton.Down);
+    check(downFrom > 0 && downTo >= downFrom + 10, "the pad's d-pad down moves the left paddle down",
+      `top ${downFrom} -> ${downTo}`);
+    const [upFrom, upTo] = await paddleMoveWhileHeld(page, PadButton.Up);
+    check(upFrom > 0 && upTo >= 0 && upTo <= upFrom - 10, "the pad's d-pad up moves the left paddle up",
+      `top ${upFrom} -> ${upTo}`);
+
     await page.keyboard.down("Escape");
     await waitForFrames(page, 3);
     await page.keyboard.up("Escape");
     await waitForFrames(page, 3);
     check((await settledMatch(page, "Start", 6)) > 0.9, "Esc brings the menu back");
+
+    // Pad A is the left mouse button, pad Start is Esc.
+    await page.mouse.move(buttons.Start.x, buttons.Start.y);
+    await waitForFrames(page, 3);
+    await setPadButton(page, PadButton.A, true);
+    await letFramesPass(page, 2);
+    await setPadButton(page, PadButton.A, false);
+    await page.mouse.move(5, 470);
+    await sleep(400);
+    await letFramesPass(page, 2);
+    const afterPadA = await buttonMatch(page, "Start", 6);
+    check(afterPadA < 0.2, "pad A clicks Start", `${(afterPadA * 100).toFixed(1)}% of the menu's Start shown`);
+    await setPadButton(page, PadButton.Start, true);
+    await waitForFrames(page, 3);
+    await setPadButton(page, PadButton.Start, false);
+    await waitForFrames(page, 3);
+    check((await settledMatch(page, "Start", 6)) > 0.9, "pad Start brings the menu back");
 
     // The shipped settings choose the first language; Language switches to
     // the other one (pattern numbers of the German set are 6 higher).
@@ -315,6 +420,20 @@ async function main() {
     check((await frames(page)) === hiddenAt, "no frame runs while the tab is hidden");
     await page.evaluate(() => delete document.hidden);
     check(await framesGoOn(page), "frames go on once the tab is shown");
+
+    // A hidden tab runs no frame at all, yet its time is not game time either.
+    await holdFrames(page);
+    await runHeldFrame(page);
+    const ticksBefore = await page.evaluate(() => Module.tivoluxTicks);
+    await setTabHidden(page, true);
+    await sleep(1500);
+    await setTabHidden(page, false);
+    await runHeldFrame(page);
+    const ticksAway = (await page.evaluate(() => Module.tivoluxTicks)) - ticksBefore;
+    check(ticksAway >= 0 && ticksAway < 500, "time in a hidden tab is not game time",
+      `${ticksAway} ms of game time over 1500 ms hidden`);
+    await releaseFrames(page);
+    check(await framesGoOn(page), "frames go on after the hidden tab");
   } finally {
     await browser.close();
   }
