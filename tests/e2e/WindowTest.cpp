@@ -365,6 +365,9 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
   Sleep(200);
   Xdo("keyup Escape");
   EXPECT_TRUE(WaitForMenu(3000)) << "Esc did not show the menu";
+  // The click delay set by Start counts down only while the menu is shown:
+  // about a third of a second at the usual game speed before a click counts.
+  Sleep(600);
 
   // Language: the player buttons change from "Human" to "Mensch", and back.
   ClickAt(320, 380);
