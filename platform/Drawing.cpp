@@ -588,9 +588,10 @@ void AddRotatedRows(RotatedRows r, uint16_t* pixels) {
 //
 // The packed lit box (at most 256 pixels, alpha applied, transparent pixels
 // black) is a table in up to eight registers, looked up 32 pixels at a time
-// with vpermt2w. Each step covers 32 columns of a row of the covered box;
-// lanes whose sample falls outside the lit box are masked off by unsigned
-// compares, and masked loads and stores leave every other pixel untouched.
+// with vpermt2w. Each step covers 32 columns of a row of the covered box, or
+// 16 columns of two rows when the box is that narrow; lanes whose sample
+// falls outside the lit box are masked off by unsigned compares, and masked
+// loads and stores leave every other pixel untouched.
 // The mapped values stay exact 64-bit fixed point, kept in 32-bit halves.
 
 // Everything the row loop needs, in lit-box coordinates.
@@ -603,51 +604,63 @@ struct LitRows {
   int32_t Alpha;
 };
 
-// k * step for the 32 lanes of a step, split into low and high 32-bit
-// halves in two registers [0] and [1]. Columns are laid out so that packing
-// the two registers' 32-bit lanes into 16-bit ones (which works within each
-// 128-bit block) gives the columns in order: register h, lane 4 * b + j
-// holds column 8 * b + 4 * h + j.
+// How the 32 lanes of a step cover the box: lane i samples column i of one
+// row, or, for boxes of up to 16 columns, column i % 16 of row i / 16, so
+// that narrow boxes take two rows per step.
+enum class LaneLayout { OneRow, TwoRows };
+
+// Each lane's offset from the step's first sample, split for exact carries:
+// the low 32 bits (lanes 0-15 and 16-31) and the whole part as 16-bit lanes.
 struct LaneOffsets {
-  __m512i Low[2], High[2];
+  __m512i Low[2];
+  __m512i Whole;
 };
+
+// Steps below this many pattern pixels per screen pixel keep every lane
+// offset's whole part within 16 bits: at most 31 steps, or 15 along a row
+// and one down. A sprite shrunk further takes the generic loop.
+constexpr int64_t MaxLaneStep = int64_t{1} << (MappingFractionBits + 8);
+// A step's first whole part is clamped to this: beyond it no lane can come
+// back into the lit box, and the sum with an offset stays within 16 bits.
+constexpr int64_t WholeClamp = 16384;
 
 // k * step in every lane, wrapping like the rest of the lane arithmetic.
 TIVOLUX_AVX512_INLINE __m512i Times(int64_t step, uint64_t k) {
   return _mm512_set1_epi64(static_cast<int64_t>(static_cast<uint64_t>(step) * k));
 }
 
-TIVOLUX_AVX512_INLINE LaneOffsets OffsetsOf(int64_t step) {
+template <LaneLayout Layout>
+TIVOLUX_AVX512_INLINE LaneOffsets OffsetsOf(int64_t stepX, int64_t stepY) {
   const __m512i first =
-      _mm512_mullo_epi64(_mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11), _mm512_set1_epi64(step));
-  const __m512i firstHalf[2] = {first, _mm512_add_epi64(first, Times(step, 16))};
-  const __m512i secondHalf[2] = {_mm512_add_epi64(firstHalf[0], Times(step, 4)),
-                                 _mm512_add_epi64(firstHalf[1], Times(step, 4))};
+      _mm512_mullo_epi64(_mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7), _mm512_set1_epi64(stepX));
+  const __m512i second = _mm512_add_epi64(first, Times(stepX, 8));
+  const __m512i onward = Layout == LaneLayout::OneRow ? Times(stepX, 16) : Times(stepY, 1);
+  const __m512i third = _mm512_add_epi64(first, onward);
+  const __m512i fourth = _mm512_add_epi64(second, onward);
   const __m512i low = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
   const __m512i high = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
   LaneOffsets o;
-  o.Low[0] = _mm512_permutex2var_epi32(firstHalf[0], low, firstHalf[1]);
-  o.High[0] = _mm512_permutex2var_epi32(firstHalf[0], high, firstHalf[1]);
-  o.Low[1] = _mm512_permutex2var_epi32(secondHalf[0], low, secondHalf[1]);
-  o.High[1] = _mm512_permutex2var_epi32(secondHalf[0], high, secondHalf[1]);
+  o.Low[0] = _mm512_permutex2var_epi32(first, low, second);
+  o.Low[1] = _mm512_permutex2var_epi32(third, low, fourth);
+  const __m256i wholeFirst = _mm512_cvtsepi32_epi16(_mm512_permutex2var_epi32(first, high, second));
+  const __m256i wholeSecond =
+      _mm512_cvtsepi32_epi16(_mm512_permutex2var_epi32(third, high, fourth));
+  o.Whole = _mm512_inserti64x4(_mm512_castsi256_si512(wholeFirst), wholeSecond, 1);
   return o;
 }
 
-// The whole parts (value >> 32) of base + k * step for the 32 columns, as
-// 16-bit lanes, and which of them lie in [0, limit). Whole parts beyond the
-// 16-bit range saturate, so they stay outside.
+// The whole parts of base + offset for the 32 lanes, and which of them lie
+// in [0, limit). A lane's low halves carry when their sum passes 2^32, that
+// is when its offset's low half exceeds the complement of the base's.
 TIVOLUX_AVX512_INLINE __m512i WholeParts(uint64_t base, const LaneOffsets& o, __m512i limit,
                                          __mmask32& inside) {
-  const __m512i baseLow = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(base)));
-  const __m512i baseHigh = _mm512_set1_epi32(static_cast<int32_t>(base >> 32));
-  __m512i high[2];
-  for (int h = 0; h < 2; ++h) {
-    const __m512i low = _mm512_add_epi32(baseLow, o.Low[h]);
-    const __mmask16 carry = _mm512_cmplt_epu32_mask(low, baseLow);
-    high[h] = _mm512_add_epi32(baseHigh, o.High[h]);
-    high[h] = _mm512_mask_sub_epi32(high[h], carry, high[h], _mm512_set1_epi32(-1));
-  }
-  const __m512i whole = _mm512_packs_epi32(high[0], high[1]);
+  const __m512i notBaseLow = _mm512_set1_epi32(static_cast<int32_t>(~static_cast<uint32_t>(base)));
+  const __mmask32 carry = _mm512_kunpackw(_mm512_cmpgt_epu32_mask(o.Low[1], notBaseLow),
+                                          _mm512_cmpgt_epu32_mask(o.Low[0], notBaseLow));
+  const int64_t baseWhole = std::clamp<int64_t>(static_cast<int64_t>(base) >> MappingFractionBits,
+                                                -WholeClamp, WholeClamp);
+  __m512i whole = _mm512_add_epi16(_mm512_set1_epi16(static_cast<short>(baseWhole)), o.Whole);
+  whole = _mm512_mask_sub_epi16(whole, carry, whole, _mm512_set1_epi16(-1));
   inside = _mm512_cmplt_epu16_mask(whole, limit);
   return whole;
 }
@@ -693,8 +706,9 @@ TIVOLUX_AVX512_INLINE __m512i AddSaturated32(__m512i d, __m512i s) {
   const __m512i red = _mm512_set1_epi16(static_cast<short>(0xF800));
   const __m512i green = _mm512_set1_epi16(0x07E0);
   const __m512i blue = _mm512_set1_epi16(0x001F);
-  const __m512i r =
-      _mm512_and_si512(_mm512_adds_epu16(_mm512_and_si512(d, red), _mm512_and_si512(s, red)), red);
+  // Green and blue below red's place cannot carry into it, so s need not be
+  // masked before the saturating add.
+  const __m512i r = _mm512_and_si512(_mm512_adds_epu16(_mm512_and_si512(d, red), s), red);
   const __m512i g = _mm512_min_epu16(
       _mm512_add_epi16(_mm512_and_si512(d, green), _mm512_and_si512(s, green)), green);
   const __m512i b = _mm512_min_epu16(
@@ -724,7 +738,38 @@ TIVOLUX_AVX512 void AddContiguousBlockAvx512(const ContiguousBlock block) {
   }
 }
 
-template <int Pairs>
+// What a step's lanes are found from: the lane offsets and the lit box.
+struct StepLanes {
+  LaneOffsets U, V;
+  __m512i Width, Height;  // of the lit box, in every lane
+};
+
+// The lanes of a step that sample the lit box, among `columns`, and the
+// lit-box index each of them shows.
+TIVOLUX_AVX512_INLINE __mmask32 LitLanes(const StepLanes& s, uint64_t u, uint64_t v,
+                                         __mmask32 columns, __m512i& index) {
+  __mmask32 insideU, insideV;
+  const __m512i wholeU = WholeParts(u, s.U, s.Width, insideU);
+  const __m512i wholeV = WholeParts(v, s.V, s.Height, insideV);
+  index = _mm512_add_epi16(_mm512_mullo_epi16(wholeV, s.Width), wholeU);
+  return insideU & insideV & columns;
+}
+
+// The 32 pixels of a step in two rows of 16, the second a screen row below.
+TIVOLUX_AVX512_INLINE __m512i LoadTwoRows(__mmask32 lanes, const uint16_t* at) {
+  const __m256i first = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(lanes), at);
+  const __m256i second =
+      _mm256_maskz_loadu_epi16(static_cast<__mmask16>(lanes >> 16), at + TDXSurface::Width);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
+}
+
+TIVOLUX_AVX512_INLINE void StoreTwoRows(__mmask32 lanes, uint16_t* at, __m512i pixels) {
+  _mm256_mask_storeu_epi16(at, static_cast<__mmask16>(lanes), _mm512_castsi512_si256(pixels));
+  _mm256_mask_storeu_epi16(at + TDXSurface::Width, static_cast<__mmask16>(lanes >> 16),
+                           _mm512_extracti64x4_epi64(pixels, 1));
+}
+
+template <int Pairs, LaneLayout Layout>
 TIVOLUX_AVX512 void AddLitRowsAvx512(const LitRows& r, uint16_t* pixels) {
   __m512i table[2 * Pairs];
   const __m512i alpha = _mm512_set1_epi16(static_cast<short>(r.Alpha << 8));
@@ -732,38 +777,65 @@ TIVOLUX_AVX512 void AddLitRowsAvx512(const LitRows& r, uint16_t* pixels) {
     table[i] = _mm512_loadu_si512(r.Table + 32 * i);
     if (r.Alpha < 255) table[i] = Scaled32(table[i], alpha);
   }
-  const LaneOffsets offsetU = OffsetsOf(r.UStepX), offsetV = OffsetsOf(r.VStepX);
-  const uint64_t chunkU = static_cast<uint64_t>(r.UStepX) * 32;
-  const uint64_t chunkV = static_cast<uint64_t>(r.VStepX) * 32;
   const __m512i widthWords = _mm512_set1_epi16(static_cast<short>(r.Width));
   const __m512i heightWords = _mm512_set1_epi16(static_cast<short>(r.Height));
+  const StepLanes lanesOf = {OffsetsOf<Layout>(r.UStepX, r.UStepY),
+                             OffsetsOf<Layout>(r.VStepX, r.VStepY),
+                             _mm512_set1_epi16(static_cast<short>(r.Width)),
+                             _mm512_set1_epi16(static_cast<short>(r.Height))};
   uint64_t rowU = r.RowU, rowV = r.RowV;
   uint16_t* rowTo = pixels + r.Top * TDXSurface::Width + r.Left;
-  for (int32_t row = r.Top; row <= r.Bottom; ++row, rowTo += TDXSurface::Width) {
-    uint64_t u = rowU, v = rowV;
-    uint16_t* to = rowTo;
-    for (int32_t left = r.Columns; left > 0; left -= 32, to += 32, u += chunkU, v += chunkV) {
-      __mmask32 insideU, insideV;
-      const __m512i wholeU = WholeParts(u, offsetU, widthWords, insideU);
-      const __m512i wholeV = WholeParts(v, offsetV, heightWords, insideV);
-      const __mmask32 columns = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
-      const __mmask32 lanes = insideU & insideV & columns;
+  if constexpr (Layout == LaneLayout::TwoRows) {
+    const __mmask32 columns = (__mmask32{1} << r.Columns) - 1;  // at most 16
+    const __mmask32 bothRows = columns | columns << 16;
+    const uint64_t pairU = static_cast<uint64_t>(r.UStepY) * 2;
+    const uint64_t pairV = static_cast<uint64_t>(r.VStepY) * 2;
+    for (int32_t row = r.Top; row <= r.Bottom;
+         row += 2, rowTo += 2 * TDXSurface::Width, rowU += pairU, rowV += pairV) {
+      __m512i index;
+      const __mmask32 lanes =
+          LitLanes(lanesOf, rowU, rowV, row < r.Bottom ? bothRows : columns, index);
       if (lanes == 0) continue;
-      const __m512i index = _mm512_add_epi16(_mm512_mullo_epi16(wholeV, widthWords), wholeU);
-      const __m512i light = LookUp<Pairs>(table, index);
-      const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
-      _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, light));
+      StoreTwoRows(lanes, rowTo,
+                   AddSaturated32(LoadTwoRows(lanes, rowTo), LookUp<Pairs>(table, index)));
     }
-    rowU += static_cast<uint64_t>(r.UStepY);
-    rowV += static_cast<uint64_t>(r.VStepY);
+  } else {
+    const uint64_t chunkU = static_cast<uint64_t>(r.UStepX) * 32;
+    const uint64_t chunkV = static_cast<uint64_t>(r.VStepX) * 32;
+    for (int32_t row = r.Top; row <= r.Bottom; ++row, rowTo += TDXSurface::Width) {
+      uint64_t u = rowU, v = rowV;
+      uint16_t* to = rowTo;
+      for (int32_t left = r.Columns; left > 0; left -= 32, to += 32, u += chunkU, v += chunkV) {
+        __m512i index;
+        const __mmask32 columns = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
+        const __mmask32 lanes = LitLanes(lanesOf, u, v, columns, index);
+        if (lanes == 0) continue;
+        const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
+        _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, LookUp<Pairs>(table, index)));
+      }
+      rowU += static_cast<uint64_t>(r.UStepY);
+      rowV += static_cast<uint64_t>(r.VStepY);
+    }
   }
+}
+
+template <int Pairs>
+void AddLitRowsOfSize(const LitRows& r, uint16_t* pixels) {
+  if (r.Columns <= 16) return AddLitRowsAvx512<Pairs, LaneLayout::TwoRows>(r, pixels);
+  AddLitRowsAvx512<Pairs, LaneLayout::OneRow>(r, pixels);
+}
+
+// Whether the lane offsets of every step stay exact in 16 bits.
+bool LitRowsFitLanes(const RotationMapping& m) {
+  const auto small = [](int64_t step) { return step > -MaxLaneStep && step < MaxLaneStep; };
+  return small(m.UStepX) && small(m.UStepY) && small(m.VStepX) && small(m.VStepY);
 }
 
 void AddLitRows(const LitRows& r, uint16_t* pixels) {
   const int32_t size = r.Width * r.Height;
-  if (size <= 64) return AddLitRowsAvx512<1>(r, pixels);
-  if (size <= 128) return AddLitRowsAvx512<2>(r, pixels);
-  AddLitRowsAvx512<4>(r, pixels);
+  if (size <= 64) return AddLitRowsOfSize<1>(r, pixels);
+  if (size <= 128) return AddLitRowsOfSize<2>(r, pixels);
+  AddLitRowsOfSize<4>(r, pixels);
 }
 #endif
 
@@ -913,7 +985,7 @@ void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, 
   if (!ValueAt(m.U, m.UStepX, m.UStepY, dx, dy, rowU)) return;
   if (!ValueAt(m.V, m.VStepX, m.VStepY, dx, dy, rowV)) return;
 #if defined(TIVOLUX_AVX512_DRAWING)
-  if (source.PackedLit && ActiveDrawingPath() == DrawingPath::Avx512) {
+  if (source.PackedLit && ActiveDrawingPath() == DrawingPath::Avx512 && LitRowsFitLanes(m)) {
     const LitRows rows = {source.PackedLit,
                           source.Lit.Right - source.Lit.Left,
                           source.Lit.Bottom - source.Lit.Top,

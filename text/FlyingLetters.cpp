@@ -12,11 +12,19 @@ constexpr int32_t CornerX = 640;
 constexpr int32_t CornerY = 480;
 constexpr double NoHold = -1.0;
 
-// Fades in from the left edge, full in the middle, fades towards the right.
-int32_t LetterAlpha(long double x) {
-  if (x < 200.0L) return RoundToInt(x) + 55;
+// The pixel a coordinate rounds to. A letter at rest sits exactly on its
+// target, a whole pixel, which spares the costly rounding of an extended
+// value (three per letter and frame).
+int32_t PixelOf(long double position, int32_t target) {
+  return position == static_cast<long double>(target) ? target : RoundToInt(position);
+}
+
+// Fades in from the left edge, full in the middle, fades towards the right;
+// pixelX is x rounded.
+int32_t LetterAlpha(long double x, int32_t pixelX, int32_t targetX) {
+  if (x < 200.0L) return pixelX + 55;
   if (x <= 440.0L) return 255;
-  return RoundToInt(695.0L - x);
+  return PixelOf(695.0L - x, 695 - targetX);
 }
 
 // x change per pixel of y change on the flight from (x, y) to the target;
@@ -80,7 +88,9 @@ void MoveLetter(LetterRecord& letter) {
 }
 
 void UpdateLetter(LetterRecord& letter) {
-  DrawGlyph(letter.Glyph, RoundToInt(letter.X), RoundToInt(letter.Y), LetterAlpha(letter.X));
+  const int32_t x = PixelOf(letter.X, letter.TargetX);
+  DrawGlyph(letter.Glyph, x, PixelOf(letter.Y, letter.TargetY),
+            LetterAlpha(letter.X, x, letter.TargetX));
   const bool sentAway = SentAway(letter);
   if (!sentAway) letter.HoldTime -= Game.FrameStep;
   MoveLetter(letter);
