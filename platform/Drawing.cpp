@@ -476,7 +476,7 @@ double ToDouble(__int128 value) {
 }
 
 // Screen pixels that can be covered: the corners of the turned sample box
-// found by inverting the mapping, with a margin, or the whole screen when
+// found by inverting the mapping, with a slack, or the whole screen when
 // the mapping cannot be inverted. The row spans decide pixel by pixel.
 bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, int32_t y,
                 ScreenBox& box) {
@@ -508,14 +508,27 @@ bool CoveredBox(const RotationMapping& m, const SampleBox& sample, int32_t x, in
   if (x + maxX + 1 < 0 || y + maxY + 1 < 0 || x + minX - 1 > ScreenWidth ||
       y + minY - 1 > ScreenHeight)
     return false;
+  // The whole pixels within each extent, widened by far more than the
+  // doubles above can be off, so that no covered pixel is left out.
+  const double slackX =
+      0x1p-16 +
+      (std::fabs(uaLow) + std::fabs(uaHigh) + std::fabs(vbLow) + std::fabs(vbHigh)) * 0x1p-36;
+  const double slackY =
+      0x1p-16 +
+      (std::fabs(vcLow) + std::fabs(vcHigh) + std::fabs(udLow) + std::fabs(udHigh)) * 0x1p-36;
   // Clamped first, so the conversions are exact and cannot overflow.
-  const auto onScreen = [](double value, int32_t size) {
+  const auto firstPixel = [](double value, int32_t size) {
+    const double clamped = std::clamp<double>(value, 0, size - 1);
+    const auto whole = static_cast<int32_t>(clamped);
+    return whole + (whole < clamped);
+  };
+  const auto lastPixel = [](double value, int32_t size) {
     return static_cast<int32_t>(std::clamp<double>(value, 0, size - 1));
   };
-  box.Left = onScreen(x + minX - 1, ScreenWidth);
-  box.Right = onScreen(x + maxX + 1, ScreenWidth);
-  box.Top = onScreen(y + minY - 1, ScreenHeight);
-  box.Bottom = onScreen(y + maxY + 1, ScreenHeight);
+  box.Left = firstPixel(x + minX - slackX, ScreenWidth);
+  box.Right = lastPixel(x + maxX + slackX, ScreenWidth);
+  box.Top = firstPixel(y + minY - slackY, ScreenHeight);
+  box.Bottom = lastPixel(y + maxY + slackY, ScreenHeight);
   return true;
 }
 
