@@ -39,7 +39,8 @@ struct PatternPixels {
 
 // The pattern grid is the one fixed when the display copy was built, so a
 // picture changed later can never make a draw read outside the copy.
-bool FindPattern(const TPictureCollectionItem& item, int32_t pattern, PatternPixels& out) {
+TIVOLUX_INLINE bool FindPattern(const TPictureCollectionItem& item, int32_t pattern,
+                                PatternPixels& out) {
   if (!item.HasDisplayCopy || pattern < 0 ||
       static_cast<size_t>(pattern) >= item.DisplayPatterns.size())
     return false;

@@ -70,6 +70,12 @@ void TurnToCorner(LetterRecord& letter) {
 
 void MoveLetter(LetterRecord& letter) {
   const long double step = static_cast<long double>(Game.FrameStep) * Game.LetterSpeed;
+  // At rest on its target, the snap below would write the same position
+  // back; only the retiring at the corner is left to do.
+  if (letter.X == letter.TargetX && letter.Y == letter.TargetY && step >= 0.0L) {
+    if (HeadsForCorner(letter)) letter.Active = 0;
+    return;
+  }
   const long double distance =
       std::fabs(letter.X - letter.TargetX) + std::fabs(letter.Y - letter.TargetY);
   const bool neverArrives =
