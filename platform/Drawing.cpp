@@ -623,6 +623,13 @@ struct LitRows {
 // that narrow boxes take two rows per step.
 enum class LaneLayout { OneRow, TwoRows };
 
+// Two 256-bit halves as one register, low then high, by masked broadcasts:
+// this compiler's own join and insert intrinsics start from an undefined
+// register and warn of it.
+TIVOLUX_AVX512_INLINE __m512i Joined(__m256i low, __m256i high) {
+  return _mm512_mask_broadcast_i64x4(_mm512_maskz_broadcast_i64x4(0x0F, low), 0xF0, high);
+}
+
 // Each lane's offset from the step's first sample, split for exact carries:
 // the low 32 bits (lanes 0-15 and 16-31) and the whole part as 16-bit lanes.
 struct LaneOffsets {
@@ -656,10 +663,11 @@ TIVOLUX_AVX512_INLINE LaneOffsets OffsetsOf(int64_t stepX, int64_t stepY) {
   LaneOffsets o;
   o.Low[0] = _mm512_permutex2var_epi32(first, low, second);
   o.Low[1] = _mm512_permutex2var_epi32(third, low, fourth);
-  const __m256i wholeFirst = _mm512_cvtsepi32_epi16(_mm512_permutex2var_epi32(first, high, second));
+  const __m256i wholeFirst =
+      _mm512_maskz_cvtsepi32_epi16(0xFFFF, _mm512_permutex2var_epi32(first, high, second));
   const __m256i wholeSecond =
-      _mm512_cvtsepi32_epi16(_mm512_permutex2var_epi32(third, high, fourth));
-  o.Whole = _mm512_inserti64x4(_mm512_castsi256_si512(wholeFirst), wholeSecond, 1);
+      _mm512_maskz_cvtsepi32_epi16(0xFFFF, _mm512_permutex2var_epi32(third, high, fourth));
+  o.Whole = Joined(wholeFirst, wholeSecond);
   return o;
 }
 
@@ -730,25 +738,37 @@ TIVOLUX_AVX512_INLINE __m512i AddSaturated32(__m512i d, __m512i s) {
   return _mm512_ternarylogic_epi32(r, g, b, 0xFE);  // r | g | b
 }
 
+TIVOLUX_AVX512_INLINE __mmask32 FirstLanes(int32_t count) {
+  return count >= 32 ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+}
+
+template <bool Scaled, bool BlackKey>
+TIVOLUX_AVX512_INLINE void AddContiguousChunk(uint16_t* to, const uint16_t* from, __mmask32 lanes,
+                                              __m512i keys, __m512i alpha) {
+  __m512i light = _mm512_maskz_loadu_epi16(lanes, from);
+  if constexpr (!BlackKey)
+    light = _mm512_maskz_mov_epi16(_mm512_cmpneq_epi16_mask(light, keys), light);
+  if constexpr (Scaled) light = Scaled32(light, alpha);
+  const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
+  _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, light));
+}
+
 template <bool Scaled, bool BlackKey>
 TIVOLUX_AVX512 void AddContiguousBlockAvx512(const ContiguousBlock block) {
   const __m512i keys = _mm512_set1_epi16(static_cast<short>(block.Key));
   const __m512i alpha = _mm512_set1_epi16(static_cast<short>(Scaled ? block.Alpha << 8 : 0));
+  // Every row has the same chunks: full ones, then the last, maybe partial.
+  const int32_t fullChunks = (block.Count - 1) / 32;
+  const __mmask32 lastLanes = FirstLanes(block.Count - 32 * fullChunks);
   uint16_t* rowTo = block.To;
   const uint16_t* rowFrom = block.From;
   for (int32_t row = 0; row < block.Rows;
        ++row, rowTo += TDXSurface::Width, rowFrom += block.SourceStride) {
     uint16_t* to = rowTo;
     const uint16_t* from = rowFrom;
-    for (int32_t left = block.Count; left > 0; left -= 32, to += 32, from += 32) {
-      const __mmask32 lanes = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
-      __m512i light = _mm512_maskz_loadu_epi16(lanes, from);
-      if constexpr (!BlackKey)
-        light = _mm512_maskz_mov_epi16(_mm512_cmpneq_epi16_mask(light, keys), light);
-      if constexpr (Scaled) light = Scaled32(light, alpha);
-      const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
-      _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, light));
-    }
+    for (int32_t chunk = 0; chunk < fullChunks; ++chunk, to += 32, from += 32)
+      AddContiguousChunk<Scaled, BlackKey>(to, from, ~__mmask32{0}, keys, alpha);
+    AddContiguousChunk<Scaled, BlackKey>(to, from, lastLanes, keys, alpha);
   }
 }
 
@@ -771,16 +791,16 @@ TIVOLUX_AVX512_INLINE __mmask32 LitLanes(const StepLanes& s, uint64_t u, uint64_
 
 // The 32 pixels of a step in two rows of 16, the second a screen row below.
 TIVOLUX_AVX512_INLINE __m512i LoadTwoRows(__mmask32 lanes, const uint16_t* at) {
-  const __m256i first = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(lanes), at);
+  const __m512i first = _mm512_maskz_loadu_epi16(lanes & 0xFFFF, at);
   const __m256i second =
       _mm256_maskz_loadu_epi16(static_cast<__mmask16>(lanes >> 16), at + TDXSurface::Width);
-  return _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
+  return _mm512_mask_broadcast_i64x4(first, 0xF0, second);
 }
 
 TIVOLUX_AVX512_INLINE void StoreTwoRows(__mmask32 lanes, uint16_t* at, __m512i pixels) {
-  _mm256_mask_storeu_epi16(at, static_cast<__mmask16>(lanes), _mm512_castsi512_si256(pixels));
+  _mm512_mask_storeu_epi16(at, lanes & 0xFFFF, pixels);
   _mm256_mask_storeu_epi16(at + TDXSurface::Width, static_cast<__mmask16>(lanes >> 16),
-                           _mm512_extracti64x4_epi64(pixels, 1));
+                           _mm512_maskz_extracti64x4_epi64(0xF, pixels, 1));
 }
 
 template <int Pairs, LaneLayout Layout>
@@ -791,8 +811,6 @@ TIVOLUX_AVX512 void AddLitRowsAvx512(const LitRows& r, uint16_t* pixels) {
     table[i] = _mm512_loadu_si512(r.Table + 32 * i);
     if (r.Alpha < 255) table[i] = Scaled32(table[i], alpha);
   }
-  const __m512i widthWords = _mm512_set1_epi16(static_cast<short>(r.Width));
-  const __m512i heightWords = _mm512_set1_epi16(static_cast<short>(r.Height));
   const StepLanes lanesOf = {OffsetsOf<Layout>(r.UStepX, r.UStepY),
                              OffsetsOf<Layout>(r.VStepX, r.VStepY),
                              _mm512_set1_epi16(static_cast<short>(r.Width)),
