@@ -110,6 +110,26 @@ TEST_P(RotatedDrawTest, SamplesExactlyOnThePatternEdgeMatchTheReference) {
       }
 }
 
+// A wide pattern with a small lit box, shrunk to a few pixels: steps of
+// hundreds of pattern pixels per screen pixel, beyond the range the vector
+// lanes are proven exact for (the generic loop draws those) and within it.
+TEST_P(RotatedDrawTest, ShrunkWidePatternsMatchTheReference) {
+  constexpr int Width = 1200, Height = 4;
+  std::vector<uint32_t> pixels(Width * Height, 0);
+  for (int y = 0; y < Height; ++y)
+    for (int x = 600; x < 611; ++x) pixels[y * Width + x] = 0x102030 * (1 + (x + y) % 7);
+  const auto item = MakeItem(Width, Height, pixels, 1, 1, clBlack);
+  for (const int width : {1, 2, 4, 5, 6, 9})
+    for (const int32_t angle : {0, 3, 64, 100, 200}) {
+      const Sprite s{320, 240, width, 40, 0, 0.5, 0.5, angle, 200};
+      auto fast = MakeSurface(0x0841), reference = MakeSurface(0x0841);
+      DrawPatternRotateAdd(item, *fast, s.x, s.y, s.width, s.height, s.pattern, s.centreX,
+                           s.centreY, s.angle, s.alpha);
+      ReferenceRotateAdd(item, *reference, s);
+      EXPECT_EQ(FirstDifference(*fast, *reference), -1) << "width " << width << " angle " << angle;
+    }
+}
+
 class DrawingAllocationTest : public DrawingPathTest {};
 INSTANTIATE_FOR_EVERY_DRAWING_PATH(DrawingAllocationTest);
 
