@@ -27,6 +27,12 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbourAndHugeValuesSaturate) {
       {639.6, 640},
       {-20.4, -20},
       {0.49999999999999994, 0},
+      // The neighbours of halves, after odd and even whole parts.
+      {1.4999999999999998, 1},
+      {-1.4999999999999998, -1},
+      {2.5000000000000004, 3},
+      {-2.5000000000000004, -3},
+      {3.4999999999999996, 3},
       {495.5, 496},
       {2147483646.5, 2147483646},
       {-2147483647.5, INT32_MIN},
