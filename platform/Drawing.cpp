@@ -789,6 +789,17 @@ TIVOLUX_AVX512_INLINE __mmask32 LitLanes(const StepLanes& s, uint64_t u, uint64_
   return insideU & insideV & columns;
 }
 
+// One step of 32 columns of a row.
+template <int Pairs>
+TIVOLUX_AVX512_INLINE void AddLitChunk(const StepLanes& lanesOf, const __m512i* table, uint64_t u,
+                                       uint64_t v, __mmask32 columns, uint16_t* to) {
+  __m512i index;
+  const __mmask32 lanes = LitLanes(lanesOf, u, v, columns, index);
+  if (lanes == 0) return;
+  const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
+  _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, LookUp<Pairs>(table, index)));
+}
+
 // The 32 pixels of a step in two rows of 16, the second a screen row below.
 TIVOLUX_AVX512_INLINE __m512i LoadTwoRows(__mmask32 lanes, const uint16_t* at) {
   const __m512i first = _mm512_maskz_loadu_epi16(lanes & 0xFFFF, at);
@@ -834,17 +845,15 @@ TIVOLUX_AVX512 void AddLitRowsAvx512(const LitRows& r, uint16_t* pixels) {
   } else {
     const uint64_t chunkU = static_cast<uint64_t>(r.UStepX) * 32;
     const uint64_t chunkV = static_cast<uint64_t>(r.VStepX) * 32;
+    // Every row has the same chunks: full ones, then the last, maybe partial.
+    const int32_t fullChunks = (r.Columns - 1) / 32;
+    const __mmask32 lastColumns = FirstLanes(r.Columns - 32 * fullChunks);
     for (int32_t row = r.Top; row <= r.Bottom; ++row, rowTo += TDXSurface::Width) {
       uint64_t u = rowU, v = rowV;
       uint16_t* to = rowTo;
-      for (int32_t left = r.Columns; left > 0; left -= 32, to += 32, u += chunkU, v += chunkV) {
-        __m512i index;
-        const __mmask32 columns = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
-        const __mmask32 lanes = LitLanes(lanesOf, u, v, columns, index);
-        if (lanes == 0) continue;
-        const __m512i dest = _mm512_maskz_loadu_epi16(lanes, to);
-        _mm512_mask_storeu_epi16(to, lanes, AddSaturated32(dest, LookUp<Pairs>(table, index)));
-      }
+      for (int32_t chunk = 0; chunk < fullChunks; ++chunk, to += 32, u += chunkU, v += chunkV)
+        AddLitChunk<Pairs>(lanesOf, table, u, v, ~__mmask32{0}, to);
+      AddLitChunk<Pairs>(lanesOf, table, u, v, lastColumns, to);
       rowU += static_cast<uint64_t>(r.UStepY);
       rowV += static_cast<uint64_t>(r.VStepY);
     }
