@@ -72,9 +72,11 @@ inline __int128 FixedPoint(double fraction, int32_t size) {
 // 0.5 at angle 0 puts its middle pixel on (x, y). False when nothing can be
 // drawn (sizes out of range, a centre that is not finite, or a pivot so far
 // from the sprite that the sprite cannot reach the screen).
-inline bool MakeRotationMapping(int32_t patternWidth, int32_t patternHeight, int32_t width,
-                                int32_t height, double centreX, double centreY, int32_t angle,
-                                RotationMapping& m) {
+inline __attribute__((always_inline)) bool MakeRotationMapping(int32_t patternWidth,
+                                                               int32_t patternHeight, int32_t width,
+                                                               int32_t height, double centreX,
+                                                               double centreY, int32_t angle,
+                                                               RotationMapping& m) {
   using namespace rotation_mapping_detail;
   if (patternWidth <= 0 || patternHeight <= 0 || width <= 0 || height <= 0) return false;
   if (patternWidth > MaxRotatedPatternSize || patternHeight > MaxRotatedPatternSize) return false;
