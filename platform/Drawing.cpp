@@ -829,7 +829,7 @@ TIVOLUX_AVX512 void AddLitRowsAvx512(const LitRows& r, uint16_t* pixels) {
   uint64_t rowU = r.RowU, rowV = r.RowV;
   uint16_t* rowTo = pixels + r.Top * TDXSurface::Width + r.Left;
   if constexpr (Layout == LaneLayout::TwoRows) {
-    const __mmask32 columns = (__mmask32{1} << r.Columns) - 1;  // at most 16
+    const __mmask32 columns = FirstLanes(r.Columns);  // at most 16
     const __mmask32 bothRows = columns | columns << 16;
     const uint64_t pairU = static_cast<uint64_t>(r.UStepY) * 2;
     const uint64_t pairV = static_cast<uint64_t>(r.VStepY) * 2;
