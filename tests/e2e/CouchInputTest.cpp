@@ -3,20 +3,14 @@
 // label) and goes on; and the window carries the game's icon.
 // Needs Xvfb, xdotool and ImageMagick's import (installed by scripts/setup.sh).
 #include <gtest/gtest.h>
-#include <png.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e/Screenshots.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/HeadlessGame.h"
 
@@ -30,48 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace e2e;
+
 constexpr int kScale = 2;  // a 1280 x 960 screen shows the picture at twice its size
 
-void Sleep(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-bool WaitFor(int milliseconds, const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    Sleep(100);
-  }
-  return done();
-}
-
-struct Process {
-  pid_t Pid = -1;
-  void Start(const std::vector<std::string>& argv, const std::string& display,
-             const std::string& folder) {
-    Pid = fork();
-    if (Pid != 0) return;
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  void Stop() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGKILL);
-    waitpid(Pid, nullptr, 0);
-    Pid = -1;
-  }
-  ~Process() { Stop(); }
-};
-
-struct Shot {
-  int Width = 0, Height = 0;
-  std::vector<uint8_t> Rgb;
+// A screenshot read in picture pixels, kScale screen pixels a side.
+struct Shot : e2e::Shot {
   int Brightness(int x, int y) const {
     const uint8_t* p = &Rgb[(static_cast<size_t>(y) * Width + x) * 3];
     return p[0] + p[1] + p[2];
@@ -141,20 +99,7 @@ class CouchInputTest : public ::testing::Test {
     const std::string path = folder_ + "shot.png";
     fs::remove(path);
     Shot shot;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (std::system(
-            ("import -display " + display_ + " -window root " + path + " 2>/dev/null").c_str()) !=
-            0 ||
-        !png_image_begin_read_from_file(&image, path.c_str())) {
-      ADD_FAILURE() << "no screenshot";
-      return shot;
-    }
-    image.format = PNG_FORMAT_RGB;
-    shot.Width = static_cast<int>(image.width);
-    shot.Height = static_cast<int>(image.height);
-    shot.Rgb.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, shot.Rgb.data(), 0, nullptr);
+    if (!TakeScreenshot(display_, path, shot)) ADD_FAILURE() << "no screenshot";
     return shot;
   }
 
@@ -202,7 +147,7 @@ class CouchInputTest : public ::testing::Test {
   std::string display_;
   std::string folder_;
   XServer server_;
-  Process game_;
+  Child game_;
 };
 
 TEST_F(CouchInputTest, ArrowKeysMoveTheRightPaddleAndSpacePausesWithItsLabel) {

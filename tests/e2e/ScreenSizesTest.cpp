@@ -6,7 +6,6 @@
 // is llvmpipe) and the renderer's. Screenshots are kept in the build folder's
 // e2e-screens/ for people to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
 #include <cmath>
@@ -19,6 +18,7 @@
 
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
+#include "tests/e2e/Screenshots.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
 #include "tests/support/XDisplays.h"
@@ -28,25 +28,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Shot {
-  int Width = 0, Height = 0;
-  std::vector<uint8_t> Rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &Rgb[(static_cast<size_t>(y) * Width + x) * 3];
-    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  }
-};
-
-bool LoadPng(const std::string& path, Shot& shot) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  shot.Width = static_cast<int>(image.width);
-  shot.Height = static_cast<int>(image.height);
-  shot.Rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, shot.Rgb.data(), 0, nullptr) != 0;
-}
+using e2e::Channel;
+using e2e::Expand565;
+using e2e::LoadPng;
+using e2e::Shot;
 
 std::string Capture(const std::string& command) {
   std::string output;
@@ -56,10 +41,6 @@ std::string Capture(const std::string& command) {
     pclose(pipe);
   }
   return output;
-}
-
-int Channel(uint32_t rgb, int shift) {
-  return static_cast<int>((rgb >> shift) & 0xFF);
 }
 
 int Distance(uint32_t a, uint32_t b) {
@@ -80,11 +61,6 @@ bool Near(uint32_t seen, uint32_t expected) {
 
 bool Close(uint32_t a, uint32_t b) {
   return Within(a, b, 8);
-}
-
-uint32_t Expand565(uint16_t pixel) {
-  const uint32_t r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
-  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
 // The Start button's stored picture (Menu pattern 0, 180 x 50 at 230, 25).
