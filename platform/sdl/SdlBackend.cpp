@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 #include "platform/sdl/SdlApplication.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/Scaling.h"
 #include "platform/sdl/Gamepads.h"
-#include "platform/sdl/Scaling.h"
 
 class SdlBackend : public PlatformBackend {
  public:
