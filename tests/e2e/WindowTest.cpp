@@ -20,6 +20,7 @@
 #include "resources/Resources.h"
 #include "tests/e2e/Screenshots.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/ShippedFiles.h"
 #include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
@@ -164,14 +165,10 @@ class WindowTest : public ::testing::Test {
     FAIL() << "no X server could be started";
   }
 
-  // The built game with its files, copied into the test's own folder.
+  // The built game with the shipped files, in the test's own folder.
   void CopyGame(bool withGreetings) {
-    const fs::path bin = fs::path(game_path_).parent_path();
     fs::copy(game_path_, folder_ + GameName());
-    fs::copy(bin / "tivolux.ini", folder_ + "tivolux.ini");
-    if (withGreetings) fs::copy(bin / "gr.sys", folder_ + "gr.sys");
-    if (fs::exists(bin / "Gfx"))
-      fs::copy(bin / "Gfx", folder_ + "Gfx", fs::copy_options::recursive);
+    CopyShippedFiles(folder_, withGreetings);
   }
 
   std::string GameName() const { return fs::path(game_path_).filename().string(); }
@@ -296,7 +293,7 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
     if (entry.path().filename().string() == "tivolux.ini" ||
         entry.path().filename().string() == "Tivolux.ini")
       settings = ReadFile(entry.path().string());
-  EXPECT_EQ(settings, "0\r\n 8.00000000000000E-0001\r\n0\r\n");
+  EXPECT_EQ(settings, ShippedSettings);
   EXPECT_TRUE(fs::is_empty(folder_ + "elsewhere")) << "a file was written to the working folder";
 }
 
