@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/MessageScreen.h"
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 #include "platform/sdl/SdlApplication.h"
 
 namespace {

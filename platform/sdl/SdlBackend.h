@@ -10,8 +10,8 @@
 
 #include "platform/Backend.h"
 #include "platform/ImageList.h"
+#include "platform/Scaling.h"
 #include "platform/sdl/Gamepads.h"
-#include "platform/sdl/Scaling.h"
 
 class SdlBackend : public PlatformBackend {
  public:
