@@ -61,7 +61,8 @@
     static open(url, request, options) {
       const opts = options || {};
       const Socket = opts.WebSocket || globalThis.WebSocket;
-      const socket = opts.headers ? new Socket(url, { headers: opts.headers }) : new Socket(url);
+      // Node's ws takes options (headers, localAddress); a browser takes none.
+      const socket = opts.socketOptions ? new Socket(url, opts.socketOptions) : new Socket(url);
       socket.binaryType = "arraybuffer";
       const client = new RoomClient(socket);
       return new Promise((resolve, reject) => {

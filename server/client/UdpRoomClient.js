@@ -23,6 +23,7 @@ class UdpRoomClient extends EventEmitter {
     this.port = port;
     this.pingMs = (options && options.pingMs) || 1000;
     this.socket = dgram.createSocket(net.isIPv6(host) ? "udp6" : "udp4");
+    if (options && options.localAddress) this.socket.bind(0, options.localAddress);
     this.token = null;
     this.code = null;
     this.peerState = PeerState.Waiting;
@@ -149,8 +150,8 @@ class UdpRoomClient extends EventEmitter {
     this.transmit(Protocol.encodePing(this.token, this.nextNonce++));
   }
 
-  transmit(bytes) {
-    if (!this.closed) this.socket.send(bytes, this.port, this.host);
+  transmit(bytes, sent) {
+    if (!this.closed) this.socket.send(bytes, this.port, this.host, sent);
   }
 
   sendGame(payload) {
@@ -161,9 +162,10 @@ class UdpRoomClient extends EventEmitter {
     this.transmit(Protocol.encodeClientGame(this.token, payload, Protocol.ClientType.Signal));
   }
 
+  // Closes once the datagram is out: a socket closed at once would drop it.
   leave() {
-    if (this.token) this.transmit(Protocol.encodeLeave(this.token));
-    this.close();
+    if (this.token && !this.closed) this.transmit(Protocol.encodeLeave(this.token), () => this.close());
+    else this.close();
   }
 
   close() {

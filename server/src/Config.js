@@ -9,6 +9,7 @@ const Options = [
   ["bind", "string", "127.0.0.1", "address to listen on (both WebSocket and UDP)"],
   ["port", "port", 8080, "TCP port for WebSocket clients (0: any free port)"],
   ["udp-port", "port", null, "UDP port for desktop clients (default: the same as --port)"],
+  ["udp-bind", "string", null, "address for UDP (default: the same as --bind)"],
   ["instance", "instance", 0, "this instance's number, 0-30; the first symbol of its codes"],
   ["udp-route", "routes", [], "K=PORT: UDP joins for instance K's codes are sent to PORT (repeatable)"],
   ["origin", "list", [], "allowed page origin for WebSocket, exact or * (repeatable; default: same host)"],
@@ -99,6 +100,7 @@ function parseArguments(argv) {
     else config[name] = value;
   }
   if (config["udp-port"] === null) config["udp-port"] = config.port;
+  if (config["udp-bind"] === null) config["udp-bind"] = config.bind;
   return { config: settingsOf(config) };
 }
 
@@ -108,6 +110,7 @@ function settingsOf(config) {
     bind: config.bind,
     port: config.port,
     udpPort: config["udp-port"],
+    udpBind: config["udp-bind"],
     instance: config.instance,
     udpRoutes: new Map(config["udp-route"]),
     origins: config.origin,

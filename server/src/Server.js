@@ -17,13 +17,18 @@ async function startServer(settings) {
   const ws = new WebSocketFront(rooms, settings);
   const udp = new UdpFront(rooms, settings);
   const port = await ws.listen(settings.port, settings.bind);
-  const udpPort = await udp.listen(settings.udpPort === 0 ? 0 : settings.udpPort || port, settings.bind);
-  const sweeper = setInterval(() => rooms.sweep(Date.now()), sweepInterval(settings));
+  const udpPort = await udp.listen(settings.udpPort, settings.udpBind);
+  const sweeper = setInterval(() => {
+    const now = Date.now();
+    rooms.sweep(now);
+    udp.sweep(now);
+  }, sweepInterval(settings));
   return {
     rooms,
     address: () => ({
       bind: settings.bind,
       port,
+      udpBind: settings.udpBind,
       udpPort,
       instance: Protocol.CodeAlphabet[settings.instance],
     }),

@@ -9,11 +9,18 @@ const dgram = require("node:dgram");
 const net = require("node:net");
 const Protocol = require("../client/Protocol.js");
 const { Client } = require("./Client.js");
+const { BucketMap } = require("./Buckets.js");
 const { Cookies } = require("./Cookies.js");
 const { sameToken } = require("./Codes.js");
 const { sourceOf } = require("./Sources.js");
 
 const { ClientType, ErrorCode } = Protocol;
+
+// Create and join requests one address may send (a client repeats a lost one
+// every quarter second).
+const RequestBurst = 20;
+const RequestsPerSecond = 10;
+const TrackedSources = 100000;
 
 class UdpClient extends Client {
   constructor(front, address, port, now, packetRate) {
@@ -45,9 +52,12 @@ class UdpFront {
     this.rooms = rooms;
     this.settings = settings;
     this.cookies = new Cookies();
+    this.requests = new BucketMap(RequestBurst, RequestsPerSecond, TrackedSources);
     this.known = new Map();
-    const type = net.isIPv6(settings.bind) ? "udp6" : "udp4";
-    this.socket = dgram.createSocket({ type, ipv6Only: false });
+    const type = net.isIPv6(settings.udpBind) ? "udp6" : "udp4";
+    // A large receive queue rides out bursts (the system caps it at
+    // net.core.rmem_max).
+    this.socket = dgram.createSocket({ type, ipv6Only: false, recvBufferSize: 4 << 20 });
     this.socket.on("message", (bytes, from) => this.datagram(bytes, from));
     // A send to a vanished port reports an error on some systems; nothing to do.
     this.socket.on("error", () => {});
@@ -111,6 +121,9 @@ class UdpFront {
         return;
       }
     }
+    // Requests from one address beyond a few a second are not even looked at:
+    // a flood of forged ones then costs no hashing.
+    if (!this.requests.take(sourceOf(from.address), now)) return;
     if (!this.cookies.valid(message.cookie, from.address, from.port, now)) {
       this.reply(Protocol.encodeChallenge(this.cookies.issue(from.address, from.port, now)), from);
       return;
@@ -141,6 +154,10 @@ class UdpFront {
     this.rooms.receive(client, message, now);
     // A refused request leaves the address unknown again.
     if (!client.room) this.rooms.release(client);
+  }
+
+  sweep(now) {
+    this.requests.sweep(now);
   }
 
   close() {

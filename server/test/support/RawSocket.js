@@ -48,9 +48,12 @@ class RawWebSocket {
 }
 
 class RawUdp {
-  constructor(port) {
+  // From its own loopback address when given one, so that tests do not share
+  // the server's per-address request budget.
+  constructor(port, localAddress) {
     this.port = port;
     this.socket = dgram.createSocket("udp4");
+    if (localAddress) this.socket.bind(0, localAddress);
     this.replies = [];
     this.socket.on("message", (bytes) => this.replies.push(Buffer.from(bytes)));
   }
