@@ -3,15 +3,15 @@
 // a redirect to another instance, repeats requests a lost datagram swallowed,
 // and pings while it is in a room (which keeps the room and the router's
 // mapping alive, and tells whether the other player is there).
-"use strict";
+'use strict';
 
-const dgram = require("node:dgram");
-const { EventEmitter } = require("node:events");
-const net = require("node:net");
-const Protocol = require("./Protocol.js");
-const { RoomError } = require("./RoomClient.js");
+const dgram = require('node:dgram');
+const {EventEmitter} = require('node:events');
+const net = require('node:net');
+const Protocol = require('./Protocol.js');
+const {RoomError} = require('./RoomClient.js');
 
-const { ServerType, ErrorText, LeftText, PeerState } = Protocol;
+const {ServerType, ErrorText, LeftText, PeerState} = Protocol;
 
 const RetryMs = 250;
 const Attempts = 20;
@@ -22,7 +22,7 @@ class UdpRoomClient extends EventEmitter {
     this.host = host;
     this.port = port;
     this.pingMs = (options && options.pingMs) || 1000;
-    this.socket = dgram.createSocket(net.isIPv6(host) ? "udp6" : "udp4");
+    this.socket = dgram.createSocket(net.isIPv6(host) ? 'udp6' : 'udp4');
     if (options && options.localAddress) this.socket.bind(0, options.localAddress);
     this.token = null;
     this.code = null;
@@ -30,8 +30,8 @@ class UdpRoomClient extends EventEmitter {
     this.nextNonce = 1;
     this.pinger = null;
     this.closed = false;
-    this.socket.on("message", (bytes, from) => this.datagram(bytes, from));
-    this.socket.on("error", () => {});
+    this.socket.on('message', (bytes, from) => this.datagram(bytes, from));
+    this.socket.on('error', () => {});
   }
 
   static create(host, port, options) {
@@ -56,7 +56,7 @@ class UdpRoomClient extends EventEmitter {
       let attempts = 0;
       const send = () => {
         if (++attempts > Attempts) {
-          finish(new Error("the room server does not answer"));
+          finish(new Error('the room server does not answer'));
           return;
         }
         this.transmit(encode(cookie));
@@ -97,17 +97,19 @@ class UdpRoomClient extends EventEmitter {
     if (from.port !== this.port) return;
     const message = Protocol.decodeServerMessage(bytes);
     if (!message) return;
-    if (this.pending) this.pending(message);
-    else this.handle(message);
+    if (this.pending)
+      this.pending(message);
+    else
+      this.handle(message);
   }
 
   handle(message) {
     switch (message.type) {
       case ServerType.Game:
-        this.emit("game", message.payload);
+        this.emit('game', message.payload);
         break;
       case ServerType.Signal:
-        this.emit("signal", message.payload);
+        this.emit('signal', message.payload);
         break;
       case ServerType.PeerJoined:
         this.peerJoined();
@@ -116,12 +118,14 @@ class UdpRoomClient extends EventEmitter {
         this.peerLeft(message.reason);
         break;
       case ServerType.Pong:
-        this.emit("pong", message);
-        if (message.state === PeerState.Present) this.peerJoined();
-        else if (message.state === PeerState.Gone) this.peerLeft(Protocol.LeftReason.Lost);
+        this.emit('pong', message);
+        if (message.state === PeerState.Present)
+          this.peerJoined();
+        else if (message.state === PeerState.Gone)
+          this.peerLeft(Protocol.LeftReason.Lost);
         break;
       case ServerType.Error:
-        this.emit("room-error", { code: message.code, text: ErrorText[message.code] || "" });
+        this.emit('room-error', {code: message.code, text: ErrorText[message.code] || ''});
         break;
       default:
         break;
@@ -131,7 +135,7 @@ class UdpRoomClient extends EventEmitter {
   peerJoined() {
     if (this.peerState !== PeerState.Waiting) return;
     this.peerState = PeerState.Present;
-    this.emit("peer-joined");
+    this.emit('peer-joined');
   }
 
   // The first news of the other player's going counts; a later pong saying
@@ -139,16 +143,12 @@ class UdpRoomClient extends EventEmitter {
   peerLeft(reason) {
     if (this.peerState === PeerState.Gone) return;
     this.peerState = PeerState.Gone;
-    this.emit("peer-left", { reason, text: LeftText[reason] || "" });
+    this.emit('peer-left', {reason, text: LeftText[reason] || ''});
   }
 
-  startPinging() {
-    this.pinger = setInterval(() => this.ping(), this.pingMs);
-  }
+  startPinging() { this.pinger = setInterval(() => this.ping(), this.pingMs); }
 
-  ping() {
-    this.transmit(Protocol.encodePing(this.token, this.nextNonce++));
-  }
+  ping() { this.transmit(Protocol.encodePing(this.token, this.nextNonce++)); }
 
   transmit(bytes, sent) {
     if (!this.closed) this.socket.send(bytes, this.port, this.host, sent);
@@ -164,8 +164,10 @@ class UdpRoomClient extends EventEmitter {
 
   // Closes once the datagram is out: a socket closed at once would drop it.
   leave() {
-    if (this.token && !this.closed) this.transmit(Protocol.encodeLeave(this.token), () => this.close());
-    else this.close();
+    if (this.token && !this.closed)
+      this.transmit(Protocol.encodeLeave(this.token), () => this.close());
+    else
+      this.close();
   }
 
   close() {
@@ -173,8 +175,8 @@ class UdpRoomClient extends EventEmitter {
     this.closed = true;
     clearInterval(this.pinger);
     this.socket.close();
-    this.emit("close");
+    this.emit('close');
   }
 }
 
-module.exports = { UdpRoomClient };
+module.exports = {UdpRoomClient};

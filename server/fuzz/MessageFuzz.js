@@ -3,13 +3,13 @@
 // goes through the decoder and, decoded or not, into the rooms as a transport
 // would hand it over. Nothing may throw, a decoded message must encode back
 // to the same bytes, and the rooms' books must stay consistent and bounded.
-"use strict";
+'use strict';
 
-const Protocol = require("../client/Protocol.js");
-const { Rooms } = require("../src/Rooms.js");
-const { Client } = require("../src/Client.js");
+const Protocol = require('../client/Protocol.js');
+const {Rooms} = require('../src/Rooms.js');
+const {Client} = require('../src/Client.js');
 
-const { ClientType } = Protocol;
+const {ClientType} = Protocol;
 
 const Settings = {
   instance: 0,
@@ -30,12 +30,13 @@ const Settings = {
 
 class FakeClient extends Client {
   constructor(now) {
-    super("fuzz", "192.0.2.1", now, Settings.packetRate);
+    super('fuzz', '192.0.2.1', now, Settings.packetRate);
     this.received = [];
   }
 
   transmit(bytes) {
-    if (!Protocol.decodeServerMessage(bytes)) throw new Error("the server sent a malformed message");
+    if (!Protocol.decodeServerMessage(bytes))
+      throw new Error('the server sent a malformed message');
     if (this.received.length < 64) this.received.push(bytes);
   }
 }
@@ -62,21 +63,22 @@ function checkRoundTrip(bytes, message) {
     if (again) again[1] = message.version;
   }
   if (again && Buffer.compare(Buffer.from(again), Buffer.from(bytes)) !== 0) {
-    throw new Error("a decoded message does not encode back to its bytes");
+    throw new Error('a decoded message does not encode back to its bytes');
   }
 }
 
 function checkBooks(rooms) {
-  if (rooms.rooms.size > Settings.maxRooms) throw new Error("more rooms than allowed");
-  if (rooms.clients.size > Settings.maxClients) throw new Error("more clients than allowed");
+  if (rooms.rooms.size > Settings.maxRooms) throw new Error('more rooms than allowed');
+  if (rooms.clients.size > Settings.maxClients) throw new Error('more clients than allowed');
   let counted = 0;
   for (const count of rooms.perSource.values()) counted += count;
-  if (counted !== rooms.clients.size) throw new Error("per-address counts disagree");
+  if (counted !== rooms.clients.size) throw new Error('per-address counts disagree');
   for (const room of rooms.rooms.values()) {
     for (const seat of [room.host, room.guest]) {
-      if (seat && (!rooms.clients.has(seat) || seat.room !== room)) throw new Error("a seat is stale");
+      if (seat && (!rooms.clients.has(seat) || seat.room !== room))
+        throw new Error('a seat is stale');
     }
-    if (room.state !== "ended" && !room.host) throw new Error("a live room without its host");
+    if (room.state !== 'ended' && !room.host) throw new Error('a live room without its host');
   }
 }
 
@@ -125,4 +127,4 @@ function fuzz(input) {
   }
 }
 
-module.exports = { fuzz };
+module.exports = {fuzz};

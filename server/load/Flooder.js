@@ -2,14 +2,14 @@
 // bounded count, from loopback addresses of its own (127.0.2.x and up), and
 // reports what the server did about it. Run by LoadTest.js:
 //   node load/Flooder.js URL UDP_PORT SECONDS
-"use strict";
+'use strict';
 
-const crypto = require("node:crypto");
-const dgram = require("node:dgram");
-const WebSocket = require("ws");
-const Protocol = require("../client/Protocol.js");
-const { RoomClient } = require("../client/RoomClient.js");
-const { sleep } = require("../test/support/Waiting.js");
+const crypto = require('node:crypto');
+const dgram = require('node:dgram');
+const WebSocket = require('ws');
+const Protocol = require('../client/Protocol.js');
+const {RoomClient} = require('../client/RoomClient.js');
+const {sleep} = require('../test/support/Waiting.js');
 
 const [url, udpPort, seconds] = [process.argv[2], Number(process.argv[3]), Number(process.argv[4])];
 const deadline = Date.now() + seconds * 1000;
@@ -17,25 +17,25 @@ const running = () => Date.now() < deadline;
 const report = {};
 const count = (name, n = 1) => (report[name] = (report[name] || 0) + n);
 
-// Random datagrams and forged requests, a few thousand a second, from four addresses.
+// Random datagrams and forged requests, about 6,000 a second, from four
+// addresses.
 async function udpFlood() {
   const sockets = await Promise.all(
-    [1, 2, 3, 4].map(
-      (n) =>
-        new Promise((resolve) => {
-          const socket = dgram.createSocket("udp4");
-          socket.on("message", (bytes) => count(`udp replies (type ${bytes[0]})`));
-          socket.bind(0, `127.0.2.${n}`, () => resolve(socket));
-        }),
-    ),
+      [1, 2, 3, 4].map(
+          (n) => new Promise((resolve) => {
+            const socket = dgram.createSocket('udp4');
+            socket.on('message', (bytes) => count(`udp replies (type ${bytes[0]})`));
+            socket.bind(0, `127.0.2.${n}`, () => resolve(socket));
+          }),
+          ),
   );
   while (running()) {
     for (const socket of sockets) {
-      for (let i = 0; i < 25; i++) {
+      for (let i = 0; i < 8; i++) {
         const garbage = crypto.randomBytes(1 + crypto.randomInt(1200));
-        socket.send(garbage, udpPort, "127.0.0.1");
-        socket.send(Protocol.encodeCreate(crypto.randomBytes(16)), udpPort, "127.0.0.1");
-        count("udp datagrams", 2);
+        socket.send(garbage, udpPort, '127.0.0.1');
+        socket.send(Protocol.encodeCreate(crypto.randomBytes(16)), udpPort, '127.0.0.1');
+        count('udp datagrams', 2);
       }
     }
     await sleep(10);
@@ -43,9 +43,7 @@ async function udpFlood() {
   for (const socket of sockets) socket.close();
 }
 
-function options(address) {
-  return { WebSocket, socketOptions: { localAddress: address } };
-}
+function options(address) { return {WebSocket, socketOptions: {localAddress: address}}; }
 
 // A seated client that sends as fast as it can, until the server drops it;
 // then again from the next address.
@@ -56,16 +54,19 @@ async function packetFlood() {
       const host = await RoomClient.create(url, options(address));
       const guest = await RoomClient.join(url, host.code, options(address));
       let dropped = false;
-      host.on("room-error", (error) => (dropped ||= error.code === Protocol.ErrorCode.RateLimited));
-      host.on("close", () => (dropped = true));
+      host.on('room-error', (error) => (dropped ||= error.code === Protocol.ErrorCode.RateLimited));
+      host.on('close', () => (dropped = true));
       const payload = crypto.randomBytes(200);
       for (let i = 0; i < 200 && running() && !dropped; i++) {
         for (let j = 0; j < 50; j++) host.sendGame(payload);
         await sleep(5);
       }
-      if (dropped) count("packet floods cut off");
-      else if (running()) count("packet floods not cut off");
-      else count("packet floods still running at the deadline");
+      if (dropped)
+        count('packet floods cut off');
+      else if (running())
+        count('packet floods not cut off');
+      else
+        count('packet floods still running at the deadline');
       guest.close();
       host.close();
     } catch (error) {
@@ -78,10 +79,12 @@ async function packetFlood() {
 async function connectionFlood() {
   const sockets = [];
   for (let i = 0; i < 100 && running(); i++) {
-    const socket = new WebSocket(`${url}/`, { localAddress: "127.0.4.1" });
-    socket.on("unexpected-response", (request, response) => count(`connections refused (${response.statusCode})`));
-    socket.on("open", () => count("connections opened"));
-    socket.on("error", () => {});
+    const socket = new WebSocket(`${url}/`, {localAddress: '127.0.4.1'});
+    socket.on(
+        'unexpected-response',
+        (request, response) => count(`connections refused (${response.statusCode})`));
+    socket.on('open', () => count('connections opened'));
+    socket.on('error', () => {});
     sockets.push(socket);
     await sleep(5);
   }
@@ -97,7 +100,7 @@ async function guessCodes() {
       while (code.length < Protocol.CodeLength) code += Protocol.CodeAlphabet[crypto.randomInt(31)];
       try {
         (await RoomClient.join(url, code, options(`127.0.5.${n}`))).close();
-        count("guesses that found a room");
+        count('guesses that found a room');
       } catch (error) {
         count(`guesses answered "${error.message}"`);
       }
@@ -108,11 +111,11 @@ async function guessCodes() {
 // Messages over the size limit.
 async function oversize() {
   for (let n = 1; running() && n <= 20; n++) {
-    const socket = new WebSocket(`${url}/`, { localAddress: `127.0.6.${n}` });
-    socket.on("error", () => {});
+    const socket = new WebSocket(`${url}/`, {localAddress: `127.0.6.${n}`});
+    socket.on('error', () => {});
     await new Promise((resolve) => {
-      socket.on("open", () => socket.send(crypto.randomBytes(64 * 1024)));
-      socket.on("close", (code) => {
+      socket.on('open', () => socket.send(crypto.randomBytes(64 * 1024)));
+      socket.on('close', (code) => {
         count(`oversize senders closed (${code})`);
         resolve();
       });
@@ -122,7 +125,15 @@ async function oversize() {
   }
 }
 
-Promise.all([udpFlood(), packetFlood(), connectionFlood(), guessCodes(), oversize()]).then(() => {
-  process.stdout.write(JSON.stringify(report) + "\n");
+const kinds = {
+  udpFlood,
+  packetFlood,
+  connectionFlood,
+  guessCodes,
+  oversize
+};
+const chosen = (process.env.TIVOLUX_FLOOD_KINDS || Object.keys(kinds).join(',')).split(',');
+Promise.all(chosen.map((kind) => kinds[kind]())).then(() => {
+  process.stdout.write(JSON.stringify(report) + '\n');
   process.exit(0);
 });

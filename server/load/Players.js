@@ -2,13 +2,13 @@
 // player send a game packet 60 times a second, spread evenly over the frame.
 // Both players of a room live here, so a packet's one-way time through the
 // relay is measured on one clock. Driven by LoadTest.js over IPC.
-"use strict";
+'use strict';
 
-const { performance } = require("node:perf_hooks");
-const WebSocket = require("ws");
-const { RoomClient } = require("../client/RoomClient.js");
-const { UdpRoomClient } = require("../client/UdpRoomClient.js");
-const { nextEvent } = require("../test/support/Waiting.js");
+const {performance} = require('node:perf_hooks');
+const WebSocket = require('ws');
+const {RoomClient} = require('../client/RoomClient.js');
+const {UdpRoomClient} = require('../client/UdpRoomClient.js');
+const {nextEvent} = require('../test/support/Waiting.js');
 
 const FrameMs = 1000 / 60;
 const Groups = 8;
@@ -18,7 +18,7 @@ const BucketUs = 10;
 const Buckets = 10001;
 
 const players = [];
-const groups = Array.from({ length: Groups }, () => []);
+const groups = Array.from({length: Groups}, () => []);
 let histogram = new Uint32Array(Buckets);
 let sent = 0;
 let received = 0;
@@ -40,28 +40,28 @@ function localAddressOf(settings, index) {
 }
 
 function connect(transport, settings, code, local) {
-  if (transport === "udp") {
-    const options = { pingMs: 2000, localAddress: local };
-    return code
-      ? UdpRoomClient.join("127.0.0.1", settings.udpPort, code, options)
-      : UdpRoomClient.create("127.0.0.1", settings.udpPort, options);
+  if (transport === 'udp') {
+    const options = {pingMs: 2000, localAddress: local};
+    return code ? UdpRoomClient.join('127.0.0.1', settings.udpPort, code, options) :
+                  UdpRoomClient.create('127.0.0.1', settings.udpPort, options);
   }
-  const options = { WebSocket, socketOptions: local ? { localAddress: local } : undefined };
-  return code ? RoomClient.join(settings.url, code, options) : RoomClient.create(settings.url, options);
+  const options = {WebSocket, socketOptions: local ? {localAddress: local} : undefined};
+  return code ? RoomClient.join(settings.url, code, options) :
+                RoomClient.create(settings.url, options);
 }
 
 async function addRoom(settings, index) {
   const [hostTransport, guestTransport] = settings.transports[index % settings.transports.length];
   const local = localAddressOf(settings, index);
   const host = await connect(hostTransport, settings, null, local);
-  const joined = nextEvent(host, "peer-joined", 5000);
+  const joined = nextEvent(host, 'peer-joined', 5000);
   const guest = await connect(guestTransport, settings, host.code, local);
   await joined;
   for (const client of [host, guest]) {
-    client.on("game", record);
-    client.on("peer-left", () => peerLeft++);
+    client.on('game', record);
+    client.on('peer-left', () => peerLeft++);
     const packet = new Uint8Array(PacketBytes);
-    const player = { client, packet, view: new DataView(packet.buffer), seq: 0 };
+    const player = {client, packet, view: new DataView(packet.buffer), seq: 0};
     groups[players.length % Groups].push(player);
     players.push(player);
   }
@@ -98,27 +98,28 @@ function compact(counts) {
   return pairs;
 }
 
-process.on("message", async (command) => {
-  if (command.cmd === "rooms") {
+process.on('message', async (command) => {
+  if (command.cmd === 'rooms') {
     try {
       const target = command.count;
       let added = players.length / 2;
       while (added < target) {
         // A few rooms at a time, so setting up does not swamp the rooms in play.
         const batch = [];
-        for (let i = 0; i < 10 && added < target; i++, added++) batch.push(addRoom(command.settings, added));
+        for (let i = 0; i < 10 && added < target; i++, added++)
+          batch.push(addRoom(command.settings, added));
         await Promise.all(batch);
       }
-      process.send({ ready: players.length / 2 });
+      process.send({ready: players.length / 2});
     } catch (error) {
-      process.send({ error: error.message });
+      process.send({error: error.message});
     }
-  } else if (command.cmd === "measure") {
+  } else if (command.cmd === 'measure') {
     resetHistogram();
     setTimeout(() => {
-      process.send({ histogram: compact(histogram), sent, received, peerLeft, bucketUs: BucketUs });
+      process.send({histogram: compact(histogram), sent, received, peerLeft, bucketUs: BucketUs});
     }, command.ms);
-  } else if (command.cmd === "stop") {
+  } else if (command.cmd === 'stop') {
     for (const player of players) player.client.close();
     setTimeout(() => process.exit(0), 200);
   }
@@ -127,4 +128,4 @@ process.on("message", async (command) => {
 const start = performance.now();
 for (let group = 0; group < Groups; group++) due[group] = start + (group * FrameMs) / Groups;
 setInterval(tick, 1);
-process.on("disconnect", () => process.exit(0));
+process.on('disconnect', () => process.exit(0));

@@ -1,6 +1,6 @@
 // Token buckets: a burst of `burst` actions at once, then `perSecond` more each
 // second. Keyed buckets track many sources in a map of bounded size.
-"use strict";
+'use strict';
 
 class Bucket {
   constructor(burst, perSecond, now) {
@@ -55,9 +55,7 @@ class BucketMap {
     return bucket;
   }
 
-  take(source, now) {
-    return this.bucketOf(source, now).take(now);
-  }
+  take(source, now) { return this.bucketOf(source, now).take(now); }
 
   hasToken(source, now) {
     const bucket = this.buckets.get(source);
@@ -70,12 +68,14 @@ class BucketMap {
   }
 
   sweep(now) {
-    for (const [source, bucket] of this.buckets) if (bucket.isFull(now)) this.buckets.delete(source);
+    for (const [source, bucket] of this.buckets)
+      if (bucket.isFull(now)) this.buckets.delete(source);
   }
 
-  get size() {
-    return this.buckets.size;
-  }
+  get size() { return this.buckets.size; }
 }
 
-module.exports = { Bucket, BucketMap };
+module.exports = {
+  Bucket,
+  BucketMap
+};

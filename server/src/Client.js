@@ -1,8 +1,8 @@
 // What the rooms know of one client, whatever carries it. A transport gives
 // `transmit(bytes)` and `hangUp()`; the rooms call send() and close().
-"use strict";
+'use strict';
 
-const { Bucket } = require("./Buckets.js");
+const {Bucket} = require('./Buckets.js');
 
 let nextId = 1;
 
@@ -35,4 +35,4 @@ class Client {
   hangUp() {}
 }
 
-module.exports = { Client };
+module.exports = {Client};

@@ -1,8 +1,8 @@
 // Random room codes and client tokens from the system's secure generator.
-"use strict";
+'use strict';
 
-const crypto = require("node:crypto");
-const Protocol = require("../client/Protocol.js");
+const crypto = require('node:crypto');
+const Protocol = require('../client/Protocol.js');
 
 function randomSymbol() {
   return Protocol.CodeAlphabet[crypto.randomInt(Protocol.CodeAlphabet.length)];
@@ -18,12 +18,12 @@ function newRoomCode(instance, taken) {
   }
 }
 
-function newToken() {
-  return crypto.randomBytes(Protocol.TokenBytes);
-}
+function newToken() { return crypto.randomBytes(Protocol.TokenBytes); }
 
-function sameToken(a, b) {
-  return a.length === b.length && crypto.timingSafeEqual(a, b);
-}
+function sameToken(a, b) { return a.length === b.length && crypto.timingSafeEqual(a, b); }
 
-module.exports = { newRoomCode, newToken, sameToken };
+module.exports = {
+  newRoomCode,
+  newToken,
+  sameToken
+};

@@ -3,27 +3,23 @@
 // the address is really its own (a forged source never sees the cookie). The
 // cookie is a keyed hash of the address, the port and the current time window,
 // so checking one needs no state. The key is drawn at start-up.
-"use strict";
+'use strict';
 
-const crypto = require("node:crypto");
-const Protocol = require("../client/Protocol.js");
+const crypto = require('node:crypto');
+const Protocol = require('../client/Protocol.js');
 
 const WindowMs = 30000;
 
 class Cookies {
-  constructor() {
-    this.key = crypto.randomBytes(32);
-  }
+  constructor() { this.key = crypto.randomBytes(32); }
 
   cookieFor(address, port, window) {
-    const hash = crypto.createHmac("sha256", this.key);
+    const hash = crypto.createHmac('sha256', this.key);
     hash.update(`${window}|${address}|${port}`);
     return hash.digest().subarray(0, Protocol.CookieBytes);
   }
 
-  issue(address, port, now) {
-    return this.cookieFor(address, port, Math.floor(now / WindowMs));
-  }
+  issue(address, port, now) { return this.cookieFor(address, port, Math.floor(now / WindowMs)); }
 
   // A cookie of this window or the one before is good (30 to 60 s).
   valid(cookie, address, port, now) {
@@ -35,4 +31,4 @@ class Cookies {
   }
 }
 
-module.exports = { Cookies };
+module.exports = {Cookies};

@@ -5,13 +5,13 @@
 // A room is waiting (its creator, the host, alone), playing (host and guest,
 // packets relayed) or ended (one of the two went; the other was told and is
 // released after a short linger). Rooms share nothing with other instances.
-"use strict";
+'use strict';
 
-const Protocol = require("../client/Protocol.js");
-const { BucketMap } = require("./Buckets.js");
-const { newRoomCode, newToken, sameToken } = require("./Codes.js");
+const Protocol = require('../client/Protocol.js');
+const {BucketMap} = require('./Buckets.js');
+const {newRoomCode, newToken, sameToken} = require('./Codes.js');
 
-const { ClientType, ErrorCode, LeftReason, PeerState } = Protocol;
+const {ClientType, ErrorCode, LeftReason, PeerState} = Protocol;
 
 // Sources whose rate-limit state is kept at most (oldest forgotten first).
 const TrackedSources = 100000;
@@ -21,15 +21,13 @@ class Room {
     this.code = code;
     this.host = host;
     this.guest = null;
-    this.state = "waiting";
+    this.state = 'waiting';
     this.createdAt = now;
     this.lastPacketAt = now;
     this.endedAt = 0;
   }
 
-  peerOf(client) {
-    return client === this.host ? this.guest : this.host;
-  }
+  peerOf(client) { return client === this.host ? this.guest : this.host; }
 }
 
 class Rooms {
@@ -39,16 +37,16 @@ class Rooms {
     this.perSource = new Map();
     this.rooms = new Map();
     this.creations = new BucketMap(
-      settings.createBurst,
-      settings.createPerMinute / 60,
-      TrackedSources,
+        settings.createBurst,
+        settings.createPerMinute / 60,
+        TrackedSources,
     );
     this.failedJoins = new BucketMap(
-      settings.joinFailBurst,
-      settings.joinFailPerMinute / 60,
-      TrackedSources,
+        settings.joinFailBurst,
+        settings.joinFailPerMinute / 60,
+        TrackedSources,
     );
-    this.counters = { relayed: 0, dropped: 0, limited: 0, failedJoins: 0 };
+    this.counters = {relayed: 0, dropped: 0, limited: 0, failedJoins: 0};
   }
 
   // ---- connecting ----
@@ -73,8 +71,10 @@ class Rooms {
   release(client) {
     if (!this.clients.delete(client)) return;
     const count = this.perSource.get(client.source) - 1;
-    if (count > 0) this.perSource.set(client.source, count);
-    else this.perSource.delete(client.source);
+    if (count > 0)
+      this.perSource.set(client.source, count);
+    else
+      this.perSource.delete(client.source);
     client.close();
   }
 
@@ -100,8 +100,10 @@ class Rooms {
       this.counters.limited++;
       return;
     }
-    if (message.type === ClientType.Ping) this.pong(client, message.nonce);
-    else this.relay(client, message, now);
+    if (message.type === ClientType.Ping)
+      this.pong(client, message.nonce);
+    else
+      this.relay(client, message, now);
   }
 
   // The answer a seated client gets again when it repeats its request (a UDP
@@ -121,8 +123,10 @@ class Rooms {
   request(client, message, now) {
     if (client.room) {
       const reply = this.repeatedReply(client, message);
-      if (reply) client.send(reply);
-      else this.dropForBadData(client, ErrorCode.BadMessage, now);
+      if (reply)
+        client.send(reply);
+      else
+        this.dropForBadData(client, ErrorCode.BadMessage, now);
       return;
     }
     client.lastRequest = now;
@@ -130,8 +134,10 @@ class Rooms {
       client.send(Protocol.encodeError(ErrorCode.Version, Protocol.Version));
       return;
     }
-    if (message.type === ClientType.Create) this.create(client, now);
-    else this.join(client, message.code, now);
+    if (message.type === ClientType.Create)
+      this.create(client, now);
+    else
+      this.join(client, message.code, now);
   }
 
   create(client, now) {
@@ -160,7 +166,7 @@ class Rooms {
       this.counters.failedJoins++;
       return ErrorCode.NoSuchRoom;
     }
-    if (room.state === "ended") return ErrorCode.RoomEnded;
+    if (room.state === 'ended') return ErrorCode.RoomEnded;
     if (room.guest) return ErrorCode.RoomFull;
     return 0;
   }
@@ -173,7 +179,7 @@ class Rooms {
     }
     const room = this.rooms.get(code);
     room.guest = client;
-    room.state = "playing";
+    room.state = 'playing';
     room.lastPacketAt = now;
     this.seat(client, room);
     client.send(Protocol.encodeJoined(client.token));
@@ -188,14 +194,16 @@ class Rooms {
   pong(client, nonce) {
     const room = client.room;
     let state = PeerState.Waiting;
-    if (room.state === "playing") state = PeerState.Present;
-    else if (room.state === "ended") state = PeerState.Gone;
+    if (room.state === 'playing')
+      state = PeerState.Present;
+    else if (room.state === 'ended')
+      state = PeerState.Gone;
     client.send(Protocol.encodePong(nonce, state));
   }
 
   relay(client, message, now) {
     const room = client.room;
-    if (room.state !== "playing") return;
+    if (room.state !== 'playing') return;
     room.lastPacketAt = now;
     room.peerOf(client).send(Protocol.encodeRelayed(message.type, message.payload));
     this.counters.relayed++;
@@ -210,11 +218,13 @@ class Rooms {
     if (room) {
       client.room = null;
       const peer = room.peerOf(client);
-      if (room.state === "playing") {
-        room.state = "ended";
+      if (room.state === 'playing') {
+        room.state = 'ended';
         room.endedAt = now;
-        if (room.host === client) room.host = null;
-        else room.guest = null;
+        if (room.host === client)
+          room.host = null;
+        else
+          room.guest = null;
         peer.send(Protocol.encodePeerLeft(reason));
       } else {
         this.rooms.delete(room.code);
@@ -254,31 +264,34 @@ class Rooms {
     const s = this.settings;
     // More than a second's worth of messages over the rate since the last
     // sweep is a flood, not a burst.
-    if (client.excess > s.packetRate) this.dropForBadData(client, ErrorCode.RateLimited, now);
-    else if (now - client.lastSeen > s.idleMs) this.timeOut(client, now);
-    else if (!client.room && now - client.lastRequest > s.helloMs) this.timeOut(client, now);
+    if (client.excess > s.packetRate)
+      this.dropForBadData(client, ErrorCode.RateLimited, now);
+    else if (now - client.lastSeen > s.idleMs)
+      this.timeOut(client, now);
+    else if (!client.room && now - client.lastRequest > s.helloMs)
+      this.timeOut(client, now);
     client.excess = 0;
   }
 
   sweepRoom(room, now) {
     const s = this.settings;
-    const expired =
-      (room.state === "waiting" && now - room.createdAt > s.waitMs) ||
-      (room.state === "playing" && now - room.lastPacketAt > s.roomIdleMs) ||
-      (room.state === "ended" && now - room.endedAt > s.lingerMs);
+    const expired = (room.state === 'waiting' && now - room.createdAt > s.waitMs) ||
+        (room.state === 'playing' && now - room.lastPacketAt > s.roomIdleMs) ||
+        (room.state === 'ended' && now - room.endedAt > s.lingerMs);
     if (!expired) return;
     this.rooms.delete(room.code);
     for (const client of [room.host, room.guest]) {
       if (!client) continue;
       client.room = null;
-      if (room.state !== "ended") client.send(Protocol.encodeError(ErrorCode.TimedOut));
+      if (room.state !== 'ended') client.send(Protocol.encodeError(ErrorCode.TimedOut));
       this.release(client);
     }
   }
 
   status() {
     let playing = 0;
-    for (const room of this.rooms.values()) if (room.state === "playing") playing++;
+    for (const room of this.rooms.values())
+      if (room.state === 'playing') playing++;
     return {
       instance: Protocol.CodeAlphabet[this.settings.instance],
       clients: this.clients.size,
@@ -290,4 +303,4 @@ class Rooms {
   }
 }
 
-module.exports = { Rooms };
+module.exports = {Rooms};

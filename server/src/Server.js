@@ -1,14 +1,15 @@
 // One server instance: the rooms with their WebSocket and UDP fronts and the
 // sweep that ends what timed out.
-"use strict";
+'use strict';
 
-const Protocol = require("../client/Protocol.js");
-const { Rooms } = require("./Rooms.js");
-const { WebSocketFront } = require("./WebSocketFront.js");
-const { UdpFront } = require("./UdpFront.js");
+const Protocol = require('../client/Protocol.js');
+const {Rooms} = require('./Rooms.js');
+const {WebSocketFront} = require('./WebSocketFront.js');
+const {UdpFront} = require('./UdpFront.js');
 
 function sweepInterval(settings) {
-  const shortest = Math.min(settings.idleMs, settings.helloMs, settings.roomIdleMs, settings.lingerMs);
+  const shortest =
+      Math.min(settings.idleMs, settings.helloMs, settings.roomIdleMs, settings.lingerMs);
   return Math.max(50, Math.min(1000, shortest / 4));
 }
 
@@ -39,4 +40,4 @@ async function startServer(settings) {
   };
 }
 
-module.exports = { startServer };
+module.exports = {startServer};

@@ -3,18 +3,18 @@
 // that it is a Client, and only datagrams from its address carrying its token
 // count as its own. Replies to an unknown address are never larger than what
 // it sent, so the server cannot be used to amplify a flood.
-"use strict";
+'use strict';
 
-const dgram = require("node:dgram");
-const net = require("node:net");
-const Protocol = require("../client/Protocol.js");
-const { Client } = require("./Client.js");
-const { BucketMap } = require("./Buckets.js");
-const { Cookies } = require("./Cookies.js");
-const { sameToken } = require("./Codes.js");
-const { sourceOf } = require("./Sources.js");
+const dgram = require('node:dgram');
+const net = require('node:net');
+const Protocol = require('../client/Protocol.js');
+const {Client} = require('./Client.js');
+const {BucketMap} = require('./Buckets.js');
+const {Cookies} = require('./Cookies.js');
+const {sameToken} = require('./Codes.js');
+const {sourceOf} = require('./Sources.js');
 
-const { ClientType, ErrorCode } = Protocol;
+const {ClientType, ErrorCode} = Protocol;
 
 // Create and join requests one address may send (a client repeats a lost one
 // every quarter second).
@@ -24,20 +24,16 @@ const TrackedSources = 100000;
 
 class UdpClient extends Client {
   constructor(front, address, port, now, packetRate) {
-    super("udp", sourceOf(address), now, packetRate);
+    super('udp', sourceOf(address), now, packetRate);
     this.front = front;
     this.address = address;
     this.port = port;
     this.key = `${address}|${port}`;
   }
 
-  transmit(bytes) {
-    this.front.socket.send(bytes, this.port, this.address);
-  }
+  transmit(bytes) { this.front.socket.send(bytes, this.port, this.address); }
 
-  hangUp() {
-    this.front.forget(this);
-  }
+  hangUp() { this.front.forget(this); }
 }
 
 const TokenedTypes = new Set([
@@ -54,28 +50,26 @@ class UdpFront {
     this.cookies = new Cookies();
     this.requests = new BucketMap(RequestBurst, RequestsPerSecond, TrackedSources);
     this.known = new Map();
-    const type = net.isIPv6(settings.udpBind) ? "udp6" : "udp4";
+    const type = net.isIPv6(settings.udpBind) ? 'udp6' : 'udp4';
     // A large receive queue rides out bursts (the system caps it at
     // net.core.rmem_max).
-    this.socket = dgram.createSocket({ type, ipv6Only: false, recvBufferSize: 4 << 20 });
-    this.socket.on("message", (bytes, from) => this.datagram(bytes, from));
+    this.socket = dgram.createSocket({type, ipv6Only: false, recvBufferSize: 4 << 20});
+    this.socket.on('message', (bytes, from) => this.datagram(bytes, from));
     // A send to a vanished port reports an error on some systems; nothing to do.
-    this.socket.on("error", () => {});
+    this.socket.on('error', () => {});
   }
 
   listen(port, host) {
     return new Promise((resolve, reject) => {
-      this.socket.once("error", reject);
+      this.socket.once('error', reject);
       this.socket.bind(port, host, () => {
-        this.socket.removeListener("error", reject);
+        this.socket.removeListener('error', reject);
         resolve(this.socket.address().port);
       });
     });
   }
 
-  reply(bytes, from) {
-    this.socket.send(bytes, from.port, from.address);
-  }
+  reply(bytes, from) { this.socket.send(bytes, from.port, from.address); }
 
   forget(client) {
     if (this.known.get(client.key) === client) this.known.delete(client.key);
@@ -102,10 +96,8 @@ class UdpFront {
   // it the client's own garbage and not a forgery in its name.
   carriesToken(bytes, client) {
     return (
-      bytes.length >= 1 + Protocol.TokenBytes &&
-      TokenedTypes.has(bytes[0]) &&
-      sameToken(bytes.subarray(1, 1 + Protocol.TokenBytes), client.token)
-    );
+        bytes.length >= 1 + Protocol.TokenBytes && TokenedTypes.has(bytes[0]) &&
+        sameToken(bytes.subarray(1, 1 + Protocol.TokenBytes), client.token));
   }
 
   request(client, message, from, now) {
@@ -156,13 +148,9 @@ class UdpFront {
     if (!client.room) this.rooms.release(client);
   }
 
-  sweep(now) {
-    this.requests.sweep(now);
-  }
+  sweep(now) { this.requests.sweep(now); }
 
-  close() {
-    return new Promise((resolve) => this.socket.close(() => resolve()));
-  }
+  close() { return new Promise((resolve) => this.socket.close(() => resolve())); }
 }
 
-module.exports = { UdpFront };
+module.exports = {UdpFront};

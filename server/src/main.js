@@ -1,10 +1,10 @@
 // The room server's entry: reads the options, listens for WebSocket and UDP
 // clients, sweeps timeouts, and prints one JSON line when it is ready:
 //   {"event":"listening","bind":...,"port":...,"udpPort":...,"instance":"2"}
-"use strict";
+'use strict';
 
-const { parseArguments, ConfigError } = require("./Config.js");
-const { startServer } = require("./Server.js");
+const {parseArguments, ConfigError} = require('./Config.js');
+const {startServer} = require('./Server.js');
 
 async function main() {
   let parsed;
@@ -20,10 +20,10 @@ async function main() {
     return;
   }
   const server = await startServer(parsed.config);
-  console.log(JSON.stringify({ event: "listening", ...server.address() }));
+  console.log(JSON.stringify({event: 'listening', ...server.address()}));
   const stop = () => server.close().then(() => process.exit(0));
-  process.once("SIGTERM", stop);
-  process.once("SIGINT", stop);
+  process.once('SIGTERM', stop);
+  process.once('SIGINT', stop);
 }
 
 main().catch((error) => {

@@ -1,18 +1,18 @@
 // Bounded waits for events and conditions in tests.
-"use strict";
+'use strict';
 
 function within(ms, what, executor) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), ms);
     executor(
-      (value) => {
-        clearTimeout(timer);
-        resolve(value);
-      },
-      (error) => {
-        clearTimeout(timer);
-        reject(error);
-      },
+        (value) => {
+          clearTimeout(timer);
+          resolve(value);
+        },
+        (error) => {
+          clearTimeout(timer);
+          reject(error);
+        },
     );
   });
 }
@@ -41,4 +41,9 @@ async function until(condition, what, ms = 3000) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-module.exports = { within, nextEvent, until, sleep };
+module.exports = {
+  within,
+  nextEvent,
+  until,
+  sleep
+};
