@@ -24,6 +24,7 @@
 #                              .built/LIBRARY (the package and version built)
 #   build/TARGET-LIBRARY/      a build under way; with TARGET-LIBRARY.log
 #                              kept when it fails
+#   .lock-TARGET, sources/.lock   held while a run builds or fetches
 # Removing TARGET/ rebuilds that target's libraries at the next run.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -135,10 +136,10 @@ private_apt() { # apt-get|apt-cache ARGUMENTS...
 }
 
 # The source entries of this machine's Debian archive (Debian 12's deb822 list,
-# or an older sources.list), and their lists, fetched once per run.
-lists_fresh=
+# or an older sources.list), and their lists, fetched again after an hour.
 update_private_lists() {
-  [ -n "$lists_fresh" ] && return 0
+  local stamp=$apt_root/lists/.updated
+  [ -n "$(find "$stamp" -mmin -60 2>/dev/null)" ] && return 0
   mkdir -p "$apt_root/sources.list.d" "$apt_root/lists/partial"
   local entries=$apt_root/sources.list.d/debian.sources
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -147,7 +148,7 @@ update_private_lists() {
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"${entries%.sources}.list"
   fi
   private_apt apt-get update -qq >&2
-  lists_fresh=yes
+  touch "$stamp"
 }
 
 # The installed version's source, then the archive's versions, newest first.
@@ -177,9 +178,12 @@ unpack() {
   fi
 }
 
-# The unpacked source folder of `package` (sets `version`).
+# The unpacked source folder of `package`; run in a subshell, which holds the
+# lock on the sources while it fetches.
 source_folder() {
   local installed candidates
+  exec 8>"$cache/sources/.lock"
+  flock 8
   installed=$(installed_version)
   if [ -z "$installed" ] || [ ! -d "$(version_folder "$installed")" ]; then
     update_private_lists
@@ -232,9 +236,9 @@ build_library() { # LIBRARY
   echo "$package $version" >"$prefix/.built/$library"
 }
 
-mkdir -p "$cache"
-# One build at a time per cache: two runs never write the same entry.
-exec 9>"$cache/.target-library.lock"
+mkdir -p "$cache/sources"
+# One build at a time per target: two runs never write the same entry.
+exec 9>"$cache/.lock-$target"
 flock 9
 bash "$repo/scripts/install-missing.sh" cmake ninja-build dpkg-dev "${tools[@]}" >&2
 for library in "$@"; do build_library "$library"; done
