@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 namespace {
 

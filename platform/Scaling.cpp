@@ -1,6 +1,6 @@
 // The scaling pipeline: layouts, the software path's conversion and scaling,
 // and the inverse mapping of the cursor.
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 #include <algorithm>
 #include <cmath>
