@@ -157,7 +157,14 @@ async function measure() {
   ]);
   const generators = Array.from({length: generatorCount}, () => new Generator());
   const idleRss = rssMegabytes(server.process.pid);
-  const settings = {url: server.url, udpPort: server.udpPort, transports: Transports[transport]};
+  // Each room from its own loopback address, as players on the Internet
+  // would be: the per-address limits stay as they are.
+  const settings = {
+    url: server.url,
+    udpPort: server.udpPort,
+    transports: Transports[transport],
+    addressBase: generators.map((_, i) => 10 + i),
+  };
   console.log(`transport ${transport}, ${generatorCount} generator processes, ${
       os.cpus().length} cores, node ${process.version}`);
   console.log(`server idle: ${format(idleRss, 1)} MB`);
