@@ -226,9 +226,15 @@ async function measure() {
 
 function runFlooder(server, seconds) {
   return new Promise((resolve, reject) => {
+    // At a lower priority, so that on a machine without a spare core the
+    // flooder takes its time from itself, not from the players measured.
     const child = spawn(
-        process.execPath,
-        [path.join(__dirname, 'Flooder.js'), server.url, String(server.udpPort), String(seconds)], {
+        'nice',
+        [
+          '-n', '10', process.execPath, path.join(__dirname, 'Flooder.js'), server.url,
+          String(server.udpPort), String(seconds)
+        ],
+        {
           stdio: ['ignore', 'pipe', 'inherit'],
         });
     let output = '';
