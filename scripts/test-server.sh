@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tests the room server: installs Node and the locked packages (once per lock
 # file, into the cache), runs its tests against the real server process on
-# 127.0.0.1 (with two headless game runners meeting in a room), fuzzes its message reader for a bounded time
-# ($TIVOLUX_FUZZ_SECONDS, 30 by default), and floods it on loopback while
-# rooms are in play (bounded; it stops by itself).
+# 127.0.0.1 (two headless game runners among them, meeting in a room), fuzzes
+# its message reader for a bounded time ($TIVOLUX_FUZZ_SECONDS, 30 by
+# default), and floods it on loopback while rooms are in play (bounded; it
+# stops by itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 modules=$(bash scripts/server-modules.sh)
