@@ -104,5 +104,5 @@ ctest --test-dir build-arm64 --output-on-failure -j "$jobs" -LE 'e2e|soak|window
   -E '^(tivolux-tests-runner|tivolux-tests-skincheck)$|^(RunnerBinary|RunnerReplays|FaultScenarios|SkinCheckProgram)\.'
 
 echo "== aarch64: the replays give the same dumps and pictures as on this machine"
-bash scripts/compare-replays.sh --folder build/bin --out build-arm64/replays \
+bash scripts/compare-replays.sh --out build-arm64/replays \
   build/bin/tivolux-headless "${emulator[*]} build-arm64/bin/tivolux-headless"
