@@ -20,6 +20,7 @@ void EndOnlineClock();
 // The game's record as the session's simulation.
 class GameRecordMatch : public MatchSimulation {
  public:
+  void Start(uint64_t seed) override { StartCanonicalMatch(seed); }
   void Save(MatchSnapshot& into) override { into.Capture(); }
   void Load(const MatchSnapshot& from) override { from.Restore(); }
   void RunFrame(FrameInput input, bool shown) override { RunOnlineFrame(input, shown); }

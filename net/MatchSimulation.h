@@ -4,6 +4,8 @@
 // process by giving each its own copy.
 #pragma once
 
+#include <cstdint>
+
 #include "core/FrameInput.h"
 #include "net/MatchSnapshot.h"
 
@@ -11,6 +13,8 @@ class MatchSimulation {
  public:
   virtual ~MatchSimulation() = default;
 
+  // Puts the state both sides start a match from, with the match's seed.
+  virtual void Start(uint64_t seed) = 0;
   virtual void Save(MatchSnapshot& into) = 0;
   virtual void Load(const MatchSnapshot& from) = 0;
   // One frame; `shown` is false for frames run again after a rollback, which

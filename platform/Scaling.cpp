@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int PictureWidth = 640;
@@ -29,6 +33,203 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
       0xFF00FF00u;
   return even | odd;
 }
+
+// ---- vector loops, written once in the compiler's vector types: 128-bit
+// vectors become SSE2, NEON or WebAssembly SIMD, 256-bit ones AVX2 inside
+// functions built for it ----
+
+#if defined(__GNUC__) && !defined(__clang__)
+// The 256-bit helpers are internal, so the vector-argument ABI note does not
+// concern them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+typedef uint16_t U16x4 __attribute__((vector_size(8)));
+typedef uint8_t U8x32 __attribute__((vector_size(32)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+
+template <int Bytes>
+struct Lanes;
+template <>
+struct Lanes<16> {
+  using U8 = U8x16;
+  using U16 = U16x8;
+  using U32 = U32x4;
+  using U16Half = U16x4;
+  static constexpr int Pixels = 4;
+};
+template <>
+struct Lanes<32> {
+  using U8 = U8x32;
+  using U16 = U16x16;
+  using U32 = U32x8;
+  using U16Half = U16x8;
+  static constexpr int Pixels = 8;
+};
+
+template <typename Vector>
+inline __attribute__((always_inline)) Vector LoadVector(const void* from) {
+  Vector v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
+}
+
+template <typename Vector>
+inline __attribute__((always_inline)) void StoreVector(void* to, Vector v) {
+  std::memcpy(to, &v, sizeof v);
+}
+
+// The bytes of a and b interleaved with zeros: the low (or high) half of
+// each 128-bit block widened to 16-bit lanes, as the unpack instructions do.
+template <int Bytes, bool High>
+inline __attribute__((always_inline)) typename Lanes<Bytes>::U16 Widened(
+    typename Lanes<Bytes>::U8 a) {
+  const typename Lanes<Bytes>::U8 z = {};
+  constexpr int H = High ? 8 : 0;
+  if constexpr (Bytes == 16) {
+    return reinterpret_cast<typename Lanes<Bytes>::U16>(__builtin_shufflevector(
+        a, z, H + 0, 16 + H + 0, H + 1, 16 + H + 1, H + 2, 16 + H + 2, H + 3, 16 + H + 3, H + 4,
+        16 + H + 4, H + 5, 16 + H + 5, H + 6, 16 + H + 6, H + 7, 16 + H + 7));
+  } else {
+    return reinterpret_cast<typename Lanes<Bytes>::U16>(__builtin_shufflevector(
+        a, z, H + 0, 32 + H + 0, H + 1, 32 + H + 1, H + 2, 32 + H + 2, H + 3, 32 + H + 3, H + 4,
+        32 + H + 4, H + 5, 32 + H + 5, H + 6, 32 + H + 6, H + 7, 32 + H + 7, 16 + H + 0, 48 + H + 0,
+        16 + H + 1, 48 + H + 1, 16 + H + 2, 48 + H + 2, 16 + H + 3, 48 + H + 3, 16 + H + 4,
+        48 + H + 4, 16 + H + 5, 48 + H + 5, 16 + H + 6, 48 + H + 6, 16 + H + 7, 48 + H + 7));
+  }
+}
+
+// The low bytes of the 16-bit lanes of lo and hi, block by block: Widened's inverse.
+template <int Bytes>
+inline __attribute__((always_inline)) typename Lanes<Bytes>::U8 Narrowed(
+    typename Lanes<Bytes>::U16 lo, typename Lanes<Bytes>::U16 hi) {
+  using U8 = typename Lanes<Bytes>::U8;
+  const U8 l = reinterpret_cast<U8>(lo), h = reinterpret_cast<U8>(hi);
+  if constexpr (Bytes == 16) {
+    return __builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  } else {
+    return __builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46,
+                                   16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62);
+  }
+}
+
+// Blend for a vector of pixels with one weight; each channel in a 16-bit lane.
+template <int Bytes>
+inline __attribute__((always_inline)) typename Lanes<Bytes>::U32 BlendVector(
+    typename Lanes<Bytes>::U32 a, typename Lanes<Bytes>::U32 b, uint16_t keep, uint16_t weight) {
+  using L = Lanes<Bytes>;
+  const auto a8 = reinterpret_cast<typename L::U8>(a), b8 = reinterpret_cast<typename L::U8>(b);
+  const auto low =
+      (Widened<Bytes, false>(a8) * keep + Widened<Bytes, false>(b8) * weight + 128) >> 8;
+  const auto high =
+      (Widened<Bytes, true>(a8) * keep + Widened<Bytes, true>(b8) * weight + 128) >> 8;
+  return reinterpret_cast<typename L::U32>(Narrowed<Bytes>(low, high));
+}
+
+// out[x] = Blend(upper[x], lower[x], weight) for `count` pixels.
+template <int Bytes>
+inline __attribute__((always_inline)) void BlendRowVector(const uint32_t* upper,
+                                                          const uint32_t* lower, uint32_t weight,
+                                                          int count, uint32_t* out) {
+  using L = Lanes<Bytes>;
+  const auto keep = static_cast<uint16_t>(256 - weight), w = static_cast<uint16_t>(weight);
+  int x = 0;
+  for (; x + L::Pixels <= count; x += L::Pixels)
+    StoreVector(out + x, BlendVector<Bytes>(LoadVector<typename L::U32>(upper + x),
+                                            LoadVector<typename L::U32>(lower + x), keep, w));
+  for (; x < count; ++x) out[x] = Blend(upper[x], lower[x], weight);
+}
+
+// RGB565 to the target format by shifts and masks, each channel widened by
+// repeating its top bits: the same values as the byte tables. `count` is a
+// whole number of vectors.
+
+template <int Bytes>
+inline __attribute__((always_inline)) void ConvertRowVector(const uint16_t* source, int count,
+                                                            const TargetFormat& f, uint32_t* out) {
+  using L = Lanes<Bytes>;
+  using U16Half = typename L::U16Half;
+  for (int x = 0; x < count; x += L::Pixels) {
+    const auto p = __builtin_convertvector(LoadVector<U16Half>(source + x), typename L::U32);
+    const auto r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    StoreVector(out + x, (((r << 3) | (r >> 2)) << f.RedShift) |
+                             (((g << 2) | (g >> 4)) << f.GreenShift) |
+                             (((b << 3) | (b >> 2)) << f.BlueShift) | f.Opaque);
+  }
+}
+
+void BlendRow128(const uint32_t* upper, const uint32_t* lower, uint32_t weight, int count,
+                 uint32_t* out) {
+  BlendRowVector<16>(upper, lower, weight, count, out);
+}
+
+void ConvertRow128(const uint16_t* source, int count, const TargetFormat& f, uint32_t* out) {
+  ConvertRowVector<16>(source, count, f, out);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TIVOLUX_SCALER_AVX2 1
+#define TIVOLUX_AVX2_ROWS __attribute__((target("avx2")))
+
+TIVOLUX_AVX2_ROWS void BlendRow256(const uint32_t* upper, const uint32_t* lower, uint32_t weight,
+                                   int count, uint32_t* out) {
+  BlendRowVector<32>(upper, lower, weight, count, out);
+}
+
+TIVOLUX_AVX2_ROWS void ConvertRow256(const uint16_t* source, int count, const TargetFormat& f,
+                                     uint32_t* out) {
+  ConvertRowVector<32>(source, count, f, out);
+}
+
+// (a * (256 - weight) + b * weight + 128) >> 8 in sixteen 16-bit lanes.
+TIVOLUX_AVX2_ROWS inline __m256i Mix16(__m256i a, __m256i b, __m256i weight) {
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), weight);
+  const __m256i sum =
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, weight)),
+                       _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(sum, 8);
+}
+
+// Eight output columns per step: lane permutes pick each one's picture pixel
+// and its right neighbour from the eight that start at the block's first,
+// and a block with straddling columns blends the two by each lane's weight
+// (0 for a column that shows one picture pixel: Blend(a, b, 0) is a).
+TIVOLUX_AVX2_ROWS void GatherColumnsAvx2(const uint32_t* converted, const int32_t* blockSource,
+                                         const uint32_t* blockOffsets, const uint16_t* blockWeights,
+                                         int blocks, uint32_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  for (int block = 0; block < blocks; ++block) {
+    const __m256i offsets =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blockOffsets + 8 * block));
+    const uint32_t* window = converted + blockSource[block];
+    __m256i pixels = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), offsets);
+    const uint16_t* weights = blockWeights + 32 * block;
+    const __m256i weightLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
+    const __m256i weightHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16));
+    if (!_mm256_testz_si256(_mm256_or_si256(weightLow, weightHigh),
+                            _mm256_or_si256(weightLow, weightHigh))) {
+      const __m256i next = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 1)), offsets);
+      const __m256i low =
+          Mix16(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(next, zero), weightLow);
+      const __m256i high =
+          Mix16(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(next, zero), weightHigh);
+      pixels = _mm256_packus_epi16(low, high);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * block), pixels);
+  }
+}
+
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#endif
 
 // 5 and 6 bits widened to 8 by repeating their top bits, as displays do.
 uint32_t Widen5(uint32_t value) {
@@ -107,6 +308,65 @@ void SoftwareScaler::PlanRows() {
   });
 }
 
+bool ScalerLoopsAvailable(ScalerLoops loops) {
+  switch (loops) {
+    case ScalerLoops::Portable:
+    case ScalerLoops::Vector:
+      return true;
+    case ScalerLoops::Avx2:
+#if defined(TIVOLUX_SCALER_AVX2)
+      static const bool avx2 = CpuHasAvx2();
+      return avx2;
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+ScalerLoops BestScalerLoops() {
+  return ScalerLoopsAvailable(ScalerLoops::Avx2) ? ScalerLoops::Avx2 : ScalerLoops::Vector;
+}
+
+bool SoftwareScaler::UseLoops(ScalerLoops loops) {
+  if (!ScalerLoopsAvailable(loops)) return false;
+  loops_ = loops;
+  return true;
+}
+
+// Blocks of eight output columns for the lane permutes, when every block's
+// columns lie within eight picture columns of its first.
+void SoftwareScaler::PlanBlocks() {
+  blockSource_.clear();
+  blockOffsets_.clear();
+  blockWeights_.clear();
+  const int width = layout_.Width;
+  for (int first = 0; first < width; first += 8) {
+    const int32_t source = columnSource_[static_cast<size_t>(first)];
+    blockSource_.push_back(source);
+    for (int x = first; x < first + 8; ++x) {
+      const int32_t offset = x < width ? columnSource_[static_cast<size_t>(x)] - source : 0;
+      if (offset > 7) {
+        blockSource_.clear();
+        blockOffsets_.clear();
+        return;
+      }
+      blockOffsets_.push_back(static_cast<uint32_t>(offset));
+    }
+  }
+  // Each column's weight in its four channels' 16-bit lanes, in the order
+  // the byte unpacks leave them: per 128-bit half of a block, its first two
+  // pixels in the low vector, its last two in the high one.
+  blockWeights_.assign(blockSource_.size() * 32, 0);
+  for (const BlendedColumn& column : blended_) {
+    const int block = column.X / 8, lane = column.X % 8;
+    const int vector = lane % 4 / 2, slot = lane / 4 * 2 + lane % 2;
+    for (int channel = 0; channel < 4; ++channel)
+      blockWeights_[static_cast<size_t>(32 * block + 16 * vector + 4 * slot + channel)] =
+          static_cast<uint16_t>(column.Weight);
+  }
+}
+
 void SoftwareScaler::Configure(const PictureLayout& layout, int targetWidth, int targetHeight,
                                const TargetFormat& format) {
   targetWidth_ = std::max(targetWidth, 0);
@@ -116,6 +376,7 @@ void SoftwareScaler::Configure(const PictureLayout& layout, int targetWidth, int
                       layout.Y + layout.Height <= targetHeight_;
   layout_ = inside ? layout : FitPicture(targetWidth_, targetHeight_);
   black_ = format.Opaque;
+  format_ = format;
   // RGB565 conversion by the high and the low byte: red and the top of green
   // come from the high byte, the rest of green and blue from the low byte; a
   // channel's widening needs only its own top bits, so the halves just OR.
@@ -128,9 +389,13 @@ void SoftwareScaler::Configure(const PictureLayout& layout, int targetWidth, int
   }
   PlanColumns();
   PlanRows();
-  converted_.assign(PictureWidth + 1, 0);
-  upper_.assign(static_cast<size_t>(layout_.Width), 0);
-  lower_.assign(static_cast<size_t>(layout_.Width), 0);
+  PlanBlocks();
+  // Room for the last blend's right neighbour and the last permute's window.
+  converted_.assign(PictureWidth + 8, 0);
+  // Scaled rows in whole blocks of eight.
+  const size_t rowPixels = (static_cast<size_t>(layout_.Width) + 7) / 8 * 8;
+  upper_.assign(rowPixels, 0);
+  lower_.assign(rowPixels, 0);
   previous_.assign(static_cast<size_t>(PictureWidth) * PictureHeight, 0);
   changed_.assign(PictureHeight + 1, 1);
 }
@@ -139,14 +404,51 @@ void SoftwareScaler::Configure(const PictureLayout& layout, int targetWidth, int
 // its picture pixel, then the few straddling ones are blended.
 void SoftwareScaler::ScaleRow(const uint16_t* source, uint32_t* row) {
   uint32_t* __restrict converted = converted_.data();
-  for (int x = 0; x < PictureWidth; ++x)
-    converted[x] = highByte_[source[x] >> 8] | lowByte_[source[x] & 0xFF];
+  const int width = layout_.Width;
   const int32_t* __restrict columnSource = columnSource_.data();
   uint32_t* __restrict out = row;
-  const int width = layout_.Width;
-  for (int x = 0; x < width; ++x) out[x] = converted[columnSource[x]];
+  switch (loops_) {
+    case ScalerLoops::Portable:
+      for (int x = 0; x < PictureWidth; ++x)
+        converted[x] = highByte_[source[x] >> 8] | lowByte_[source[x] & 0xFF];
+      for (int x = 0; x < width; ++x) out[x] = converted[columnSource[x]];
+      break;
+    case ScalerLoops::Vector:
+      ConvertRow128(source, PictureWidth, format_, converted);
+      for (int x = 0; x < width; ++x) out[x] = converted[columnSource[x]];
+      break;
+    case ScalerLoops::Avx2:
+#if defined(TIVOLUX_SCALER_AVX2)
+      ConvertRow256(source, PictureWidth, format_, converted);
+      if (!blockSource_.empty()) {
+        GatherColumnsAvx2(converted, blockSource_.data(), blockOffsets_.data(),
+                          blockWeights_.data(), static_cast<int>(blockSource_.size()), out);
+        return;  // the straddling columns are blended too
+      }
+      for (int x = 0; x < width; ++x) out[x] = converted[columnSource[x]];
+#endif
+      break;
+  }
   for (const BlendedColumn& column : blended_)
     row[column.X] = Blend(converted[column.Source], converted[column.Source + 1], column.Weight);
+}
+
+// out[x] = Blend(upper[x], lower[x], weight) across the picture's width.
+void SoftwareScaler::BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight,
+                               uint32_t* out) const {
+  const int width = layout_.Width;
+  switch (loops_) {
+    case ScalerLoops::Portable:
+      for (int x = 0; x < width; ++x) out[x] = Blend(upper[x], lower[x], weight);
+      return;
+    case ScalerLoops::Vector:
+      return BlendRow128(upper, lower, weight, width, out);
+    case ScalerLoops::Avx2:
+#if defined(TIVOLUX_SCALER_AVX2)
+      return BlendRow256(upper, lower, weight, width, out);
+#endif
+      break;
+  }
 }
 
 void SoftwareScaler::ClearBorders(uint8_t* target, int pitchBytes) const {
@@ -217,9 +519,7 @@ RowSpan SoftwareScaler::Draw(const uint16_t* picture, uint8_t* target, int pitch
     outY += outputRows;
     if (!run.Weight) continue;
     ScaleRow(picture + (y + 1) * PictureWidth, lower);
-    uint32_t* blended = reinterpret_cast<uint32_t*>(out);
-    const uint32_t weight = run.Weight;
-    for (int x = 0; x < layout_.Width; ++x) blended[x] = Blend(upper[x], lower[x], weight);
+    BlendRows(upper, lower, run.Weight, reinterpret_cast<uint32_t*>(out));
     out += pitchBytes;
     std::swap(upper, lower);
     held = y + 1;
