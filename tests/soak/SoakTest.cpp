@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <random>
 #include <string>
 
@@ -16,7 +17,8 @@
 #endif
 #endif
 #if defined(TIVOLUX_ASAN_HEAP)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
