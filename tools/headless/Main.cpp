@@ -1,7 +1,9 @@
 // tivolux-headless [--folder DIR] [--seed N] [SCRIPT|-]: runs the game without
-// a window from a script (standard input when SCRIPT is - or missing).
+// a window from a script (standard input when SCRIPT is - or missing); with
+// --host or --join, as one side of an online match.
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,12 +14,22 @@
 namespace {
 
 constexpr const char* Help =
-    "Usage: tivolux-headless [--folder DIR] [--seed N] [SCRIPT|-]\n"
+    "Usage: tivolux-headless [--folder DIR] [--seed N] [--host [PORT] | --join HOST[:PORT]]\n"
+    "                        [--input-delay N] [--record FILE] [--trace FILE]\n"
+    "                        [--wait SECONDS] [SCRIPT|-]\n"
     "Runs the game without a window from a script (standard input when SCRIPT is - or\n"
     "missing). The same seed and script give the same frames, bit for bit.\n"
     "  --folder DIR  the game's files: tivolux.ini, Gfx/, gr.sys (default: the runner's\n"
     "                own folder)\n"
     "  --seed N      seed the random generator with N instead of the clock\n"
+    "  --host [PORT] play one side of an online match as its host, on UDP PORT\n"
+    "                (default 27960)\n"
+    "  --join HOST[:PORT]  play the other side, joining the host there\n"
+    "  --input-delay N     online: frames (0..8) by which this side's input is delayed\n"
+    "  --record FILE       online: write the match as a script for the runner\n"
+    "  --trace FILE        online: every confirmed frame's sum, one \"FRAME SUM\" line each\n"
+    "  --wait SECONDS      online: how long to wait for the guest to come, or the other\n"
+    "                      side to finish (1..3600, default 30)\n"
     "  --help, -h    print this and exit\n"
     "\n"
     "The script has one command a line; # starts a comment.\n"
@@ -50,9 +62,16 @@ constexpr const char* Help =
 int Usage(const char* problem) {
   std::fprintf(stderr,
                "tivolux-headless: %s\nusage: tivolux-headless [--folder DIR] [--seed N] "
-               "[SCRIPT|-] (--help for the script commands)\n",
+               "[--host [PORT] | --join HOST[:PORT]] [--input-delay N] [--record FILE] "
+               "[--trace FILE] [--wait SECONDS] [SCRIPT|-] (--help tells more)\n",
                problem);
   return 2;
+}
+
+bool ParseWhole(const char* text, int low, int high, int& value) {
+  const char* end = text + std::strlen(text);
+  const auto result = std::from_chars(text, end, value);
+  return *text && result.ec == std::errc() && result.ptr == end && value >= low && value <= high;
 }
 
 bool ParseSeed(const char* text, uint64_t& seed) {
@@ -83,6 +102,32 @@ int main(int argc, char** argv) {
         if (!ParseSeed(value, seed)) return Usage("--seed needs a whole number");
         options.Seed = seed;
       }
+    } else if (argument == "--host") {
+      options.Online = true;
+      options.Peer.Host = true;
+      int port = 0;
+      if (i + 1 < argc && ParseWhole(argv[i + 1], 0, 65535, port)) {
+        options.Peer.Port = static_cast<uint16_t>(port);
+        ++i;
+      }
+    } else if (argument == "--join" || argument == "--input-delay" || argument == "--record" ||
+               argument == "--trace" || argument == "--wait") {
+      if (i + 1 == argc) return Usage((argument + " needs a value").c_str());
+      const char* value = argv[++i];
+      int number = 0;
+      if (argument == "--join") {
+        options.Online = true;
+        options.Peer.Host = false;
+        options.Peer.JoinAddress = value;
+      } else if (argument == "--input-delay") {
+        if (!ParseWhole(value, 0, MaxInputDelay, number)) return Usage("--input-delay needs 0..8");
+        options.Peer.InputDelay = number;
+      } else if (argument == "--wait") {
+        if (!ParseWhole(value, 1, 3600, number)) return Usage("--wait needs 1..3600 seconds");
+        options.WaitSeconds = number;
+      } else {
+        (argument == "--record" ? options.RecordPath : options.TracePath) = value;
+      }
     } else if (argument.size() > 1 && argument[0] == '-') {
       return Usage(("unknown option " + argument).c_str());
     } else if (haveScript) {
@@ -91,6 +136,16 @@ int main(int argc, char** argv) {
       scriptPath = argv[i];
       haveScript = true;
     }
+  }
+
+  if (options.Online) {
+    // The match's seed is the host's; a guest's nonce tells its own welcome.
+    const uint64_t clock =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    options.Peer.Seed = options.Seed.value_or(clock);
+    options.Peer.Nonce = clock ^ 0x5DEECE66Dull;
+  } else if (!options.RecordPath.empty() || !options.TracePath.empty()) {
+    return Usage("--record and --trace are for an online peer (--host or --join)");
   }
 
   const bool fromStdin = std::strcmp(scriptPath, "-") == 0;
