@@ -26,6 +26,7 @@ constexpr const char* Help =
     "                (default 27960)\n"
     "  --join HOST[:PORT]  play the other side, joining the host there\n"
     "  --input-delay N     online: frames (0..8) by which this side's input is delayed\n"
+    "                      (default 2)\n"
     "  --record FILE       online: write the match as a script for the runner\n"
     "  --trace FILE        online: every confirmed frame's sum, one \"FRAME SUM\" line each\n"
     "  --wait SECONDS      online: how long to wait for the guest to come, or the other\n"
