@@ -472,8 +472,9 @@ void Session::SendInputs(int64_t nowMs) {
   const int64_t newest = confirmed_ / ChecksumInterval * ChecksumInterval;
   for (int back = 0; back < MaxPacketChecksums; ++back) {
     const int64_t frame = newest - back * ChecksumInterval;
+    if (frame <= 0) break;
     const SumRecord& mine = localSums_[(frame / ChecksumInterval) % SumRing];
-    if (frame > 0 && mine.Frame == frame)
+    if (mine.Frame == frame)
       p.Checksums[p.ChecksumCount++] = {static_cast<uint32_t>(frame), mine.Sum};
   }
   Send(p);
