@@ -1,6 +1,7 @@
 // tivolux-headless [--folder DIR] [--seed N] [SCRIPT|-]: runs the game without
 // a window from a script (standard input when SCRIPT is - or missing); with
-// --host or --join, as one side of an online match.
+// --host or --join, or through a room server with --server and --create-room
+// or --room, as one side of an online match.
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -14,7 +15,9 @@
 namespace {
 
 constexpr const char* Help =
-    "Usage: tivolux-headless [--folder DIR] [--seed N] [--host [PORT] | --join HOST[:PORT]]\n"
+    "Usage: tivolux-headless [--folder DIR] [--seed N]\n"
+    "                        [--host [PORT] | --join HOST[:PORT] |\n"
+    "                         --server HOST[:PORT] (--create-room | --room CODE)]\n"
     "                        [--input-delay N] [--record FILE] [--trace FILE]\n"
     "                        [--wait SECONDS] [SCRIPT|-]\n"
     "Runs the game without a window from a script (standard input when SCRIPT is - or\n"
@@ -25,6 +28,9 @@ constexpr const char* Help =
     "  --host [PORT] play one side of an online match as its host, on UDP PORT\n"
     "                (default 27960)\n"
     "  --join HOST[:PORT]  play the other side, joining the host there\n"
+    "  --server HOST[:PORT]  meet the other side through the room server there:\n"
+    "  --create-room       as the host, in a new room (its code is printed), or\n"
+    "  --room CODE         as the guest, in the room with that code\n"
     "  --input-delay N     online: frames (0..8) by which this side's input is delayed\n"
     "                      (default 2)\n"
     "  --record FILE       online: write the match as a script for the runner\n"
@@ -63,7 +69,8 @@ constexpr const char* Help =
 int Usage(const char* problem) {
   std::fprintf(stderr,
                "tivolux-headless: %s\nusage: tivolux-headless [--folder DIR] [--seed N] "
-               "[--host [PORT] | --join HOST[:PORT]] [--input-delay N] [--record FILE] "
+               "[--host [PORT] | --join HOST[:PORT] | --server HOST[:PORT] "
+               "(--create-room | --room CODE)] [--input-delay N] [--record FILE] "
                "[--trace FILE] [--wait SECONDS] [SCRIPT|-] (--help tells more)\n",
                problem);
   return 2;
@@ -87,6 +94,7 @@ int main(int argc, char** argv) {
   RunnerOptions options;
   const char* scriptPath = "-";
   bool haveScript = false;
+  bool createRoom = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -111,8 +119,13 @@ int main(int argc, char** argv) {
         options.Peer.Port = static_cast<uint16_t>(port);
         ++i;
       }
+    } else if (argument == "--create-room") {
+      options.Online = true;
+      options.Peer.Host = true;
+      createRoom = true;
     } else if (argument == "--join" || argument == "--input-delay" || argument == "--record" ||
-               argument == "--trace" || argument == "--wait") {
+               argument == "--trace" || argument == "--wait" || argument == "--server" ||
+               argument == "--room") {
       if (i + 1 == argc) return Usage((argument + " needs a value").c_str());
       const char* value = argv[++i];
       int number = 0;
@@ -120,6 +133,13 @@ int main(int argc, char** argv) {
         options.Online = true;
         options.Peer.Host = false;
         options.Peer.JoinAddress = value;
+      } else if (argument == "--server") {
+        options.Online = true;
+        options.Peer.Server = value;
+      } else if (argument == "--room") {
+        options.Online = true;
+        options.Peer.Host = false;
+        options.Peer.Room = value;
       } else if (argument == "--input-delay") {
         if (!ParseWhole(value, 0, MaxInputDelay, number)) return Usage("--input-delay needs 0..8");
         options.Peer.InputDelay = number;
@@ -139,6 +159,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  const bool roomGiven = createRoom || !options.Peer.Room.empty();
+  if (options.Peer.Server.empty() ? roomGiven : createRoom == !options.Peer.Room.empty())
+    return Usage("through a room server: --server HOST[:PORT] and --create-room or --room CODE");
   if (options.Online) {
     // The match's seed is the host's; a guest's nonce tells its own welcome.
     const uint64_t clock =
