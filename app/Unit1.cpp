@@ -5,6 +5,7 @@
 
 #include "app/Pause.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
 #include "platform/Backend.h"
@@ -15,8 +16,6 @@
 #include "resources/EmbeddedAssets.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
-
-TFormComponents* Form1 = nullptr;
 
 namespace {
 

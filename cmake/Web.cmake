@@ -39,7 +39,8 @@ function(tivolux_web_frame_bench)
   find_package(GTest REQUIRED)
   file(GLOB support ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_executable(tivolux-bench-FrameBench ${CMAKE_SOURCE_DIR}/bench/FrameBench.cpp ${support})
-  target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_core benchmark::benchmark
+  target_include_directories(tivolux-bench-FrameBench PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_game benchmark::benchmark
     GTest::gtest GTest::gmock)
   target_link_options(tivolux-bench-FrameBench PRIVATE
     -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)

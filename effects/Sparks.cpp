@@ -1,11 +1,11 @@
 // Sparks: the table of 2000 spark slots, the bursts other steps throw and the
 // per-frame pass that starts the power-up trail, moves, draws and retires them.
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
-#include "resources/Resources.h"
 
 namespace {
 

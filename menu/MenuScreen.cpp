@@ -4,6 +4,7 @@
 
 #include "core/Form.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
 #include "menu/PadCursor.h"

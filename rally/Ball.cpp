@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"
-#include "resources/Resources.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "core/Form.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
 #include "rally/PlayerInput.h"
 #include "rally/Rally.h"
-#include "resources/Resources.h"
 
 namespace {
 

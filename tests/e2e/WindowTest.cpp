@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/e2e/Screenshots.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"

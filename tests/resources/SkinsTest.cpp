@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "menu/SkinBrowser.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"
