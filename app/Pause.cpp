@@ -8,14 +8,13 @@
 #include "core/Form.h"
 #include "core/GameState.h"
 #include "platform/Backend.h"
+#include "platform/KeyCodes.h"
 #include "text/Text.h"
 
 PauseRecord GamePause;
 
 namespace {
 
-constexpr int32_t KeySpace = 32;
-constexpr int32_t KeyPause = 19;
 constexpr std::string_view PauseLabel = "Pause";
 constexpr int32_t GlyphCell = 20;
 
