@@ -915,6 +915,7 @@ void AddUnstretched(const TPictureCollectionItem& item, const PatternPixels& sou
 
 void DrawPattern(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x, int32_t y,
                  int32_t pattern) {
+  if (!dest.Drawing) return;
   PatternPixels source;
   if (!FindPattern(item, pattern, source)) return;
   const int64_t left = std::max<int64_t>(x, 0);
@@ -935,7 +936,7 @@ void DrawPattern(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x
 
 void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const TRect& rect,
                     int32_t pattern, int32_t alpha) {
-  if (alpha < MinVisibleAlpha) return;
+  if (alpha < MinVisibleAlpha || !dest.Drawing) return;
   // Wholly off the screen (letters waiting below it, for one): nothing to do.
   if (rect.Right <= 0 || rect.Bottom <= 0 || rect.Left >= TDXSurface::Width ||
       rect.Top >= TDXSurface::Height)
@@ -997,7 +998,7 @@ void DrawPatternAdd(const TPictureCollectionItem& item, TDXSurface& dest, const 
 void DrawPatternRotateAdd(const TPictureCollectionItem& item, TDXSurface& dest, int32_t x,
                           int32_t y, int32_t width, int32_t height, int32_t pattern, double centreX,
                           double centreY, int32_t angle, int32_t alpha) {
-  if (alpha < MinVisibleAlpha || width <= 0 || height <= 0) return;
+  if (alpha < MinVisibleAlpha || width <= 0 || height <= 0 || !dest.Drawing) return;
   PatternPixels source;
   if (!FindPattern(item, pattern, source)) return;
   if (source.Lit.Right <= source.Lit.Left || source.Lit.Bottom <= source.Lit.Top) return;

@@ -19,7 +19,7 @@ cd "$root"
 # includes the layer may use beyond the C and C++ libraries.
 layer_table() {
   cat <<'EOF'
-platform  | platform/ platform/sdl/Scaling   |                                      |
+platform  | platform/                        |                                      |
 posix     | platform/posix/                  | platform                             |
 linux     | platform/linux/                  | posix                                |
 windows   | platform/windows/                | platform                             |
@@ -34,7 +34,8 @@ effects   | effects/                         | core                             
 rally     | rally/                           | effects                              |
 text      | text/                            | core                                 |
 menu      | menu/                            | rally text resources                 |
-app       | app/                             | menu                                 |
+net       | net/                             | core                                 |
+app       | app/                             | net menu                             |
 main      | app/main                         | app sdl web                          |
 runner    | tools/headless/                  | app headless                         |
 skincheck | tools/skincheck/                 | resources text                       |

@@ -17,6 +17,7 @@
 #include "tests/support/Bitmaps.h"
 #include "tests/support/HeadlessGame.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/ShippedFiles.h"
 
 namespace {
 
@@ -91,10 +92,7 @@ class FaultScenarios : public ::testing::Test {
   static std::vector<std::string> Messages(const child::Result& result) {
     return Lines(result.Out, "message: ");
   }
-  void CopySampleSkins() {
-    std::filesystem::copy(child::BinFolder() + "Gfx", folder_ + "Gfx",
-                          std::filesystem::copy_options::overwrite_existing);
-  }
+  void CopySampleSkins() { ::CopySampleSkins(folder_ + "Gfx/"); }
 
   std::string folder_, scratch_;
 };
