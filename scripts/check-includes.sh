@@ -23,7 +23,7 @@ platform  | platform/                        |                                  
 posix     | platform/posix/                  | platform                             |
 linux     | platform/linux/                  | posix                                |
 windows   | platform/windows/                | platform                             |
-webfiles  | platform/web/files/              | posix                                | emscripten
+websystem | platform/web/system/             | posix                                | emscripten
 bitmap    | platform/bitmap/                 | platform                             | SDL
 headless  | platform/headless/               | platform                             |
 sdl       | platform/sdl/                    | platform                             | SDL

@@ -96,7 +96,7 @@ expect_equal "SkinCount with the player's skin" 4 "$(field "$dump" SkinCount)"
 expect_equal "SkinIndex after one click" 1 "$(field "$dump" SkinIndex)"
 grep -q '"FileName":"aaa","Title":"My own skin","Description":"made at home"' <<<"$dump" ||
   fail "the player's skin is not the first listed: $dump"
-expect_equal "settings after choosing the skin" $'0\r\n 8.00000000000000E-0001\r\n1\r\n.' \
+expect_equal "settings after choosing the skin" $'0\r\n 8.00000000000000E-0001\r\n1\r\naaa\r\n.' \
   "$(cat "$home/.config/tivolux/tivolux.ini"; echo .)"
 out=$(installed_runner $'frame 3\ndump')
 grep -q '^message:' <<<"$out" && fail "starting with the player's skin showed a message: $out"

@@ -51,3 +51,4 @@ echo "-- the runner for Windows gives the same dumps and pictures as the Linux o
 headless_wine_session
 bash scripts/compare-replays.sh --folder build/bin --out build-windows/replays \
   build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe"
+bash scripts/test-windows-files.sh

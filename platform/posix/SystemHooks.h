@@ -1,5 +1,5 @@
 // What the system beneath the POSIX file layer adds to it: platform/linux/ on
-// Linux, platform/web/files/ in the browser. Each also gives
+// Linux, platform/web/system/ in the browser. Each also gives
 // SystemExecutableFolder (platform/FileSystem.h).
 #pragma once
 

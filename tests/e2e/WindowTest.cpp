@@ -332,11 +332,12 @@ bool ShowsMessage(const Shot& shot, const StoredPictures& pictures, const std::s
 TEST_F(WindowTest, MissingGreetingsFileIsReportedUntilAnsweredAndTheGameGoesOn) {
   CopyGame(false);
   StartGame();
-  const std::string text = "File not found.";
+  // The message names the file; Wine writes the folder as a Windows path.
+  const std::string text = folder_ + "gr.sys: File not found.";
   bool reported = WaitFor(first_menu_ms_, [&] {
-    return ReadFile(folder_ + "stderr.txt").find(text) != std::string::npos;
+    return ReadFile(folder_ + "stderr.txt").find("gr.sys: File not found.") != std::string::npos;
   });
-  ASSERT_TRUE(reported) << "no \"File not found.\" report; stderr: "
+  ASSERT_TRUE(reported) << "no \"gr.sys: File not found.\" report; stderr: "
                         << ReadFile(folder_ + "stderr.txt");
   if (!launcher_.empty()) {
     // Answer the system's box as a player would: Return with the pointer over it.

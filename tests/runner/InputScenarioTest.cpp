@@ -27,7 +27,10 @@ class InputScenario : public ::testing::Test {
   void Restart() {
     runner_.reset();
     ResetGameState();
-    runner_ = std::make_unique<ScriptRunner>(RunnerOptions{folder_, 7});
+    RunnerOptions options;
+    options.Folder = folder_;
+    options.Seed = 7;
+    runner_ = std::make_unique<ScriptRunner>(options);
   }
   void TearDown() override {
     runner_.reset();

@@ -206,7 +206,10 @@ TEST_F(RunnerBinary, MessageBoxesArePrintedInOrderWithTheOutput) {
   const child::Result result = Run("dump\n", {"--folder", folder});
   RemoveFolder(folder);
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
-  EXPECT_EQ(result.Out.rfind("message: File not found.\nmessage: File not found.\n{", 0), 0u)
+  EXPECT_EQ(result.Out.rfind("message: " + folder + "tivolux.ini: File not found.\nmessage: " +
+                                 folder + "gr.sys: File not found.\n{",
+                             0),
+            0u)
       << result.Out;
 }
 
