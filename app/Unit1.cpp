@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/OnlineTexts.h"
 #include "app/Pause.h"
 #include "core/FrameInput.h"
 #include "core/GameState.h"
@@ -102,6 +103,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
+  if (Online && Online->Pass()) return;
   GameInput = ReadLocalInput();
   RunFrameSteps();
 }
@@ -127,6 +129,7 @@ void RunFrameSteps() {
   UpdateLetters();
   form.DXDraw1.ReleaseCanvas();
   DrawScroller();
+  DrawOverlay();
   form.DXDraw1.Flip();
   CheckMatchEnd();
 }

@@ -1,6 +1,7 @@
 // tivolux-headless [--folder DIR] [--seed N] [SCRIPT|-]: runs the game without
 // a window from a script (standard input when SCRIPT is - or missing); with
-// --host or --join, as one side of an online match.
+// --host or --join, or through a room server with --server and --create-room
+// or --room, as one side of an online match.
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -16,7 +17,8 @@ namespace {
 int Usage(const char* problem) {
   std::fprintf(stderr,
                "tivolux-headless: %s\nusage: tivolux-headless [--folder DIR] [--seed N] "
-               "[--host [PORT] | --join HOST[:PORT]] [--input-delay N] [--record FILE] "
+               "[--host [PORT] | --join HOST[:PORT] | --server HOST[:PORT] "
+               "(--create-room | --room CODE)] [--input-delay N] [--record FILE] "
                "[--trace FILE] [--wait SECONDS] [SCRIPT|-]\n",
                problem);
   return 2;
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   RunnerOptions options;
   const char* scriptPath = "-";
   bool haveScript = false;
+  bool createRoom = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--folder" || argument == "--seed") {
@@ -60,8 +63,13 @@ int main(int argc, char** argv) {
         options.Peer.Port = static_cast<uint16_t>(port);
         ++i;
       }
+    } else if (argument == "--create-room") {
+      options.Online = true;
+      options.Peer.Host = true;
+      createRoom = true;
     } else if (argument == "--join" || argument == "--input-delay" || argument == "--record" ||
-               argument == "--trace" || argument == "--wait") {
+               argument == "--trace" || argument == "--wait" || argument == "--server" ||
+               argument == "--room") {
       if (i + 1 == argc) return Usage((argument + " needs a value").c_str());
       const char* value = argv[++i];
       int number = 0;
@@ -69,6 +77,13 @@ int main(int argc, char** argv) {
         options.Online = true;
         options.Peer.Host = false;
         options.Peer.JoinAddress = value;
+      } else if (argument == "--server") {
+        options.Online = true;
+        options.Peer.Server = value;
+      } else if (argument == "--room") {
+        options.Online = true;
+        options.Peer.Host = false;
+        options.Peer.Room = value;
       } else if (argument == "--input-delay") {
         if (!ParseWhole(value, 0, MaxInputDelay, number)) return Usage("--input-delay needs 0..8");
         options.Peer.InputDelay = number;
@@ -88,6 +103,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  const bool roomGiven = createRoom || !options.Peer.Room.empty();
+  if (options.Peer.Server.empty() ? roomGiven : createRoom == !options.Peer.Room.empty())
+    return Usage("through a room server: --server HOST[:PORT] and --create-room or --room CODE");
   if (options.Online) {
     // The match's seed is the host's; a guest's nonce tells its own welcome.
     const uint64_t clock =
