@@ -74,7 +74,9 @@ TEST(CommandLine, ReadsOnlineOptions) {
     EXPECT_TRUE(online.Requested);
     EXPECT_EQ(online.Host, c.Host);
     EXPECT_EQ(online.JoinAddress, c.Join);
-    if (c.Host) EXPECT_EQ(online.Port, c.Port);
+    if (c.Host) {
+      EXPECT_EQ(online.Port, c.Port);
+    }
     EXPECT_EQ(online.InputDelay, c.Delay);
   }
 }
