@@ -29,5 +29,5 @@ echo "== aarch64: unit tests under qemu-user"
 ctest --preset arm64 -j "$jobs"
 
 echo "== aarch64: the replays give the same dumps and pictures as on this machine"
-bash scripts/compare-replays.sh --folder build/bin --out build-arm64/replays \
+bash scripts/compare-replays.sh --out build-arm64/replays \
   build/bin/tivolux-headless "qemu-aarch64 -L $sysroot build-arm64/bin/tivolux-headless"

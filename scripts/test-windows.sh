@@ -47,8 +47,12 @@ end_wine_session
     TIVOLUX_E2E_FIRST_MENU_MS=90000 \
     ./tivolux-tests-e2e --gtest_filter='WindowTest.PlayerWorksTheMenuPlaysAndQuitSaves')
 
+echo "-- tivolux.exe idles in its menu without a GPU on far less than a core"
+end_wine_session
+bash scripts/wine-idle.sh --limit 60
+
 echo "-- the runner for Windows gives the same dumps and pictures as the Linux one"
 headless_wine_session
-bash scripts/compare-replays.sh --folder build/bin --out build-windows/replays \
+bash scripts/compare-replays.sh --out build-windows/replays \
   build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe"
 bash scripts/test-windows-files.sh
