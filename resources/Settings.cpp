@@ -32,7 +32,8 @@ std::string SettingsText() {
 // no listed skin has it. Names match without regard to case, as files do.
 int32_t ListedSkinNamed(const std::string& fileName, int32_t index) {
   if (fileName.empty()) return -1;
-  if (SkinIndexInTable() && SameNameIgnoringCase(Game.Skins[index].FileName, fileName))
+  if (index > 0 && index < Game.SkinCount && index < SkinTableSize &&
+      SameNameIgnoringCase(Game.Skins[index].FileName, fileName))
     return index;
   for (int32_t i = 1; i < Game.SkinCount && i < SkinTableSize; ++i)
     if (SameNameIgnoringCase(Game.Skins[i].FileName, fileName)) return i;
