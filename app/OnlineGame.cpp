@@ -37,6 +37,8 @@ std::unique_ptr<OnlineGame> OnlineGame::Start(const OnlineOptions& options, std:
   peer.Host = options.Host;
   peer.Port = options.Port;
   peer.JoinAddress = options.JoinAddress;
+  peer.Server = options.Server;
+  peer.Room = options.Room;
   peer.InputDelay = options.InputDelay;
   peer.Seed = ClockSeed();
   peer.Nonce = ClockSeed() * 0x9E3779B97F4A7C15ull;
@@ -60,6 +62,10 @@ void OnlineGame::ShowWaitingTexts() {
   OnlineOverlay.Centred = true;
   OnlineOverlay.CellSize = 14;
   OnlineOverlay.Top = 200;
+  if (const RoomRelay* room = peer_->Relay()) {
+    ShowRoomTexts(*room);
+    return;
+  }
   if (!options_.Host) {
     AddOverlayLine("online: joining " + Lower(options_.JoinAddress));
     return;
@@ -76,6 +82,20 @@ void OnlineGame::ShowWaitingTexts() {
   if (shown == 0) AddOverlayLine("(this machine has no network address)");
   AddOverlayLine("udp port " + port + " must reach this machine:");
   AddOverlayLine("forward it on your router");
+}
+
+// Through a room server: the code to pass on, and how the friend uses it.
+void OnlineGame::ShowRoomTexts(const RoomRelay& room) {
+  const std::string code = room.Code().substr(0, 4) + "-" + room.Code().substr(4);
+  if (!room.Created()) {
+    AddOverlayLine("online: joining room " + Lower(code));
+    return;
+  }
+  AddOverlayLine("online: waiting for a friend");
+  AddOverlayLine("room code:");
+  AddOverlayLine(Lower(code));
+  AddOverlayLine("they join it with --room " + Lower(room.Code()));
+  AddOverlayLine("or in the page: play online");
 }
 
 void OnlineGame::ShowMatchTexts() {

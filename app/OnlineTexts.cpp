@@ -3,9 +3,9 @@
 
 #include "core/Form.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "platform/Surface.h"
-#include "resources/Resources.h"
 #include "text/Text.h"
 
 OverlayText OnlineOverlay;

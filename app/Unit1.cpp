@@ -7,6 +7,7 @@
 #include "app/Pause.h"
 #include "core/FrameInput.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
 #include "platform/Backend.h"
@@ -18,8 +19,6 @@
 #include "resources/EmbeddedAssets.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
-
-TFormComponents* Form1 = nullptr;
 
 namespace {
 

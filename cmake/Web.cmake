@@ -39,7 +39,8 @@ function(tivolux_web_frame_bench)
   find_package(GTest REQUIRED)
   file(GLOB support ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_executable(tivolux-bench-FrameBench ${CMAKE_SOURCE_DIR}/bench/FrameBench.cpp ${support})
-  target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_core benchmark::benchmark
+  target_include_directories(tivolux-bench-FrameBench PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_game benchmark::benchmark
     GTest::gtest GTest::gmock)
   # The test support's shipped files, as the native tests have them.
   target_compile_definitions(tivolux-bench-FrameBench PRIVATE

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/KeyCodes.h"
 #include "platform/MessageScreen.h"
 #include "platform/Scaling.h"
 #include "platform/sdl/PresentChoice.h"
@@ -32,11 +33,19 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping Keys[] = {
-    {SDL_SCANCODE_ESCAPE, 27},      {SDL_SCANCODE_Q, 81},    {SDL_SCANCODE_A, 65},
-    {SDL_SCANCODE_LEFTBRACKET, 91}, {SDL_SCANCODE_LGUI, 91}, {SDL_SCANCODE_APOSTROPHE, 39},
-    {SDL_SCANCODE_RIGHT, 39},       {SDL_SCANCODE_UP, 38},   {SDL_SCANCODE_DOWN, 40},
-    {SDL_SCANCODE_W, 87},           {SDL_SCANCODE_S, 83},    {SDL_SCANCODE_SPACE, 32},
-    {SDL_SCANCODE_PAUSE, 19},
+    {SDL_SCANCODE_ESCAPE, KeyEscape},
+    {SDL_SCANCODE_Q, KeyQ},
+    {SDL_SCANCODE_A, KeyA},
+    {SDL_SCANCODE_LEFTBRACKET, KeyLeftWindows},
+    {SDL_SCANCODE_LGUI, KeyLeftWindows},
+    {SDL_SCANCODE_APOSTROPHE, KeyArrowRight},
+    {SDL_SCANCODE_RIGHT, KeyArrowRight},
+    {SDL_SCANCODE_UP, KeyArrowUp},
+    {SDL_SCANCODE_DOWN, KeyArrowDown},
+    {SDL_SCANCODE_W, KeyW},
+    {SDL_SCANCODE_S, KeyS},
+    {SDL_SCANCODE_SPACE, KeySpace},
+    {SDL_SCANCODE_PAUSE, KeyPause},
 };
 
 uint64_t NowNs() {

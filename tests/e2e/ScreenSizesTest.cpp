@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/e2e/Screenshots.h"

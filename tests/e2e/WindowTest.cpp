@@ -18,6 +18,7 @@
 
 #include "app/MessageScreen.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/e2e/Screenshots.h"
