@@ -30,6 +30,7 @@ stage windows "bash scripts/test-windows.sh"
 stage web "bash scripts/test-web.sh"
 stage server "bash scripts/test-server.sh"
 stage online "bash scripts/test-online.sh"
+stage includes "bash scripts/check-includes.sh"
 stage shellcheck "git ls-files -z -- '*.sh' .ci/run | xargs -0 shellcheck"
 
 failed=0
