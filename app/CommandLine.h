@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/Datagrams.h"
 #include "platform/Scaling.h"
 
 enum class CommandLineResult { Run, Help, Error };
@@ -19,6 +22,8 @@ struct OnlineOptions {
   std::string Room;         // the guest joins the room of this code
   int InputDelay = 2;       // frames
   std::string RecordPath;   // the match's confirmed inputs as a runner script
+  // Another transport than UDP (the page's relay through the room server).
+  std::function<std::unique_ptr<DatagramSocket>(std::string& error)> Transport;
 };
 
 // Reads `args` (without the program name) over `options`, which the caller

@@ -26,6 +26,14 @@ uint64_t ClockSeed() {
          static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// The match runs on real time even where the platform's clock stops while
+// the window is in the background (a page): the other side goes on.
+uint64_t RealMs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -42,6 +50,7 @@ std::unique_ptr<OnlineGame> OnlineGame::Start(const OnlineOptions& options, std:
   peer.Server = options.Server;
   peer.Room = options.Room;
   peer.InputDelay = options.InputDelay;
+  peer.Transport = options.Transport;
   peer.Seed = ClockSeed();
   peer.Nonce = ClockSeed() * 0x9E3779B97F4A7C15ull;
   std::unique_ptr<OnlineGame> game(new OnlineGame(options, nullptr));
@@ -49,8 +58,10 @@ std::unique_ptr<OnlineGame> OnlineGame::Start(const OnlineOptions& options, std:
   if (!game->peer_) return nullptr;
   // Online, the game runs without focus too: the other side goes on.
   Form1->DXTimer1.ActiveOnly = false;
-  game->peer_->Match().OnConfirmed = [raw = game.get()](int64_t frame, FrameInput input, uint64_t) {
+  game->peer_->Match().OnConfirmed = [raw = game.get()](int64_t frame, FrameInput input,
+                                                        uint64_t sum) {
     raw->recorder_.Frame(frame, input);
+    if (raw->OnConfirmedSum) raw->OnConfirmedSum(frame, sum);
   };
   game->ShowWaitingTexts();
   return game;
@@ -139,7 +150,8 @@ bool OnlineGame::RunMatchFrames(uint64_t now) {
   bool shown = false;
   while (owedMs_ >= FrameMs && peer_->Match().Phase() == SessionPhase::Running) {
     owedMs_ -= FrameMs;
-    if (peer_->Tick(ReadOnePlayerInput(), static_cast<int64_t>(now))) {
+    const uint8_t input = leaving_ ? static_cast<uint8_t>(InputLeave) : ReadOnePlayerInput();
+    if (peer_->Tick(input, static_cast<int64_t>(now))) {
       shown = true;
       ++framesRun_;
     }
@@ -150,8 +162,15 @@ bool OnlineGame::RunMatchFrames(uint64_t now) {
 }
 
 bool OnlineGame::Pass() {
-  const uint64_t now = Platform().TickCount();
+  const uint64_t now = RealMs();
   Session& session = peer_->Match();
+  if (session.Phase() == SessionPhase::Connecting && leaving_) {
+    // Nobody came: nothing to tell anyone, the wait just ends.
+    finished_ = true;
+    Form1->DXTimer1.ActiveOnly = true;
+    ClearOverlay();
+    return false;
+  }
   if (session.Phase() == SessionPhase::Connecting) {
     peer_->Tick(0, static_cast<int64_t>(now), false);
     if (session.Phase() != SessionPhase::Running) return false;  // the menu runs meanwhile
@@ -168,8 +187,32 @@ bool OnlineGame::Pass() {
     }
     return RunMatchFrames(now);
   }
+  if (finished_ && session.Phase() == SessionPhase::Connecting) return false;
   if (!finished_) Finish(now);
   if (session.Lingering()) peer_->Tick(0, static_cast<int64_t>(now));
   if (now >= messageUntil_) ClearOverlay();
   return false;
+}
+
+bool OnlineGame::Busy() const {
+  const Session& session = peer_->Match();
+  if (finished_ && session.Phase() == SessionPhase::Connecting) return false;
+  return session.Phase() == SessionPhase::Running || session.Lingering();
+}
+
+OnlineStatus OnlineGame::Status() const {
+  const Session& session = peer_->Match();
+  const SessionStats& stats = session.Stats();
+  OnlineStatus status;
+  if (session.Phase() == SessionPhase::Running) status.Now = OnlineStatus::Stage::Playing;
+  if (session.Phase() == SessionPhase::Ended || finished_) status.Now = OnlineStatus::Stage::Ended;
+  status.RoundTripMs = stats.RoundTripMs;
+  status.Rollback = stats.LastRollback;
+  status.DeepestRollback = stats.DeepestRollback;
+  status.Frame = session.Frame();
+  status.Confirmed = session.ConfirmedFrames();
+  status.ScoreLeft = Game.Score1;
+  status.ScoreRight = Game.Score2;
+  status.EndMessage = session.Phase() == SessionPhase::Ended ? peer_->EndMessage() : "";
+  return status;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,19 @@
 #include "app/OnlineFrame.h"
 #include "net/MatchRecorder.h"
 #include "net/OnlinePeer.h"
+
+// What the player (or a page around the game) is shown of the match.
+struct OnlineStatus {
+  enum class Stage { Waiting, Playing, Ended } Now = Stage::Waiting;
+  double RoundTripMs = 0;
+  int64_t Rollback = 0;
+  int64_t DeepestRollback = 0;
+  int64_t Frame = 0;
+  int64_t Confirmed = 0;
+  int32_t ScoreLeft = 0;
+  int32_t ScoreRight = 0;
+  std::string EndMessage;
+};
 
 class OnlineGame {
  public:
@@ -22,6 +36,16 @@ class OnlineGame {
   // runs); false when the ordinary frame runs (the menu while waiting, and
   // after the match), with the online texts over it.
   bool Pass();
+
+  // The player leaves: a running match is left (the other side is told), a
+  // wait for the other player just ends.
+  void Leave() { leaving_ = true; }
+  // Whether the match's frames run or the match is still to be told to the other side.
+  bool Busy() const;
+  OnlineStatus Status() const;
+
+  // Each confirmed frame's state sum, for whoever watches the match.
+  std::function<void(int64_t frame, uint64_t sum)> OnConfirmedSum;
 
  private:
   OnlineGame(const OnlineOptions& options, std::unique_ptr<OnlinePeer> peer);
@@ -37,6 +61,7 @@ class OnlineGame {
   MatchRecorder recorder_;
   bool playing_ = false;
   bool finished_ = false;
+  bool leaving_ = false;
   uint64_t lastTicks_ = 0;
   double owedMs_ = 0;  // real time not yet run as frames
   int64_t framesRun_ = 0;

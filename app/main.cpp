@@ -11,12 +11,59 @@
 #include "app/CommandLine.h"
 #include "app/MessageScreen.h"
 #include "app/Unit1.h"
+#include "core/GameState.h"
 #include "platform/Forms.h"
 #include "platform/MessageScreen.h"
 #include "platform/sdl/SdlApplication.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserBackend.h"
 #include "platform/web/BrowserLoop.h"
+#include "platform/web/PageOnline.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// A match the page starts through its room on the room server.
+void LinkPageOnline(TForm1& form) {
+  PageOnlineHooks hooks;
+  hooks.Start = [&form](bool host, std::string& error) {
+    if (form.Online && form.Online->Busy()) {
+      error = "a match is still being played";
+      return false;
+    }
+    OnlineOptions online;
+    online.Requested = true;
+    online.Host = host;
+    online.Transport = OpenPageRoomSocket;
+    form.Online = OnlineGame::Start(online, error);
+    if (!form.Online) return false;
+    form.Online->OnConfirmedSum = NotePageConfirmedSum;
+    return true;
+  };
+  hooks.Leave = [&form] {
+    if (form.Online) form.Online->Leave();
+  };
+  hooks.Status = [&form](PageOnlineStatus& status) {
+    if (!form.Online) return false;
+    const OnlineStatus now = form.Online->Status();
+    status.Stage = static_cast<int>(now.Now);
+    status.Busy = form.Online->Busy();
+    status.InMenu = Game.MenuActive != 0;
+    status.RoundTripMs = now.RoundTripMs;
+    status.Rollback = now.Rollback;
+    status.DeepestRollback = now.DeepestRollback;
+    status.Frame = now.Frame;
+    status.Confirmed = now.Confirmed;
+    status.ScoreLeft = now.ScoreLeft;
+    status.ScoreRight = now.ScoreRight;
+    status.EndMessage = now.EndMessage;
+    return true;
+  };
+  SetPageOnlineHooks(std::move(hooks));
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -51,6 +98,7 @@ int main(int argc, char** argv) {
   // Both stay alive: the browser calls the loop after main() has left.
   backend.release();
   TForm1* game = form.release();
+  LinkPageOnline(*game);
   RunBrowserLoop(*game, game->DXTimer1);
 #else
   RunMessageLoop(*form, form->DXTimer1);

@@ -6,17 +6,32 @@ add_compile_options(-msimd128 -msse2 -fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 set(TIVOLUX_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+# The room server the page uses when its address names none (ws://HOST:PORT
+# or wss://HOST/); empty: the page's own host on the server's default port.
+set(TIVOLUX_ROOM_SERVER "" CACHE STRING "the page's room server")
 
 # Runs once every target of the project exists.
 function(tivolux_web_targets)
   set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   # The page: index.html with tivolux.js, tivolux.wasm and tivolux.data (the
   # shipped files, unpacked into /shipped before start-up).
+  # Online play: the room client, the built-in server and the page's panel.
+  set(room_server ${CMAKE_BINARY_DIR}/web-room-server.js)
+  file(CONFIGURE OUTPUT ${room_server}
+    CONTENT "Module.tivoluxBuiltServer = \"@TIVOLUX_ROOM_SERVER@\";\n" @ONLY)
+  set(online_js ${CMAKE_SOURCE_DIR}/server/client/Protocol.js
+    ${CMAKE_SOURCE_DIR}/server/client/RoomClient.js ${room_server} ${TIVOLUX_WEB_DIR}/online.js)
+  set(online_pre_js)
+  foreach(file ${online_js})
+    list(APPEND online_pre_js "SHELL:--pre-js ${file}")
+  endforeach()
+  list(JOIN online_js ";" online_depends)
   set_target_properties(tivolux PROPERTIES OUTPUT_NAME index SUFFIX .html
-    LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js")
+    LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js;${online_depends}")
   target_link_options(tivolux PRIVATE
     --shell-file ${TIVOLUX_WEB_DIR}/shell.html
     --pre-js ${TIVOLUX_WEB_DIR}/page.js
+    ${online_pre_js}
     -sENVIRONMENT=web -sMINIFY_HTML=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:--preload-file ${bin}/gr.sys@/shipped/gr.sys"
     "SHELL:--preload-file ${bin}/Gfx@/shipped/Gfx"

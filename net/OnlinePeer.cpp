@@ -12,6 +12,7 @@ std::unique_ptr<OnlinePeer> OnlinePeer::Open(MatchSimulation& game,
   session.InputDelay = options.InputDelay;
   session.Seed = options.Seed;
   session.Nonce = options.Nonce;
+  if (options.Transport) return OpenOverTransport(game, session, options, error);
   if (!options.Server.empty()) return OpenThroughRoom(game, session, options, error);
   std::optional<NetAddress> peer;
   if (!options.Host) {
@@ -46,6 +47,19 @@ std::unique_ptr<OnlinePeer> OnlinePeer::OpenThroughRoom(MatchSimulation& game,
   std::unique_ptr<OnlinePeer> online(new OnlinePeer(game, session, std::move(relay), peer));
   online->relay_ = room;
   return online;
+}
+
+// The guest's peer is the transport's one address; the host's is learnt from
+// the guest's hello, as over UDP.
+std::unique_ptr<OnlinePeer> OnlinePeer::OpenOverTransport(MatchSimulation& game,
+                                                          const SessionOptions& session,
+                                                          const OnlinePeerOptions& options,
+                                                          std::string& error) {
+  std::unique_ptr<DatagramSocket> socket = options.Transport(error);
+  if (!socket) return nullptr;
+  std::optional<NetAddress> peer;
+  if (!options.Host) peer = NetAddress{};
+  return std::unique_ptr<OnlinePeer>(new OnlinePeer(game, session, std::move(socket), peer));
 }
 
 void OnlinePeer::ReceiveAll(int64_t nowMs) {
@@ -93,6 +107,7 @@ std::string OnlinePeer::EndMessage() const {
     case SessionEnd::PeerSilent:
       // Through a room the server says what became of the other player.
       if (relay_ && !relay_->EndText().empty()) return relay_->EndText();
+      if (!socket_->LinkEndText().empty()) return socket_->LinkEndText();
       return session_.Frame() == 0 && session_.Phase() == SessionPhase::Ended &&
                      session_.Stats().PacketsReceived == 0
                  ? "No answer from the host."

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct OnlinePeerOptions {
   // the guest joins the room of `Room`.
   std::string Server;
   std::string Room;
+  // Another transport instead of UDP (the page's relay): it opens the
+  // socket, whose datagrams all come from and go to one address, the peer's.
+  std::function<std::unique_ptr<DatagramSocket>(std::string& error)> Transport;
   int InputDelay = DefaultInputDelay;
   uint64_t Seed = 0;
   uint64_t Nonce = 0;
@@ -58,6 +62,10 @@ class OnlinePeer {
                                                      const SessionOptions& session,
                                                      const OnlinePeerOptions& options,
                                                      std::string& error);
+  static std::unique_ptr<OnlinePeer> OpenOverTransport(MatchSimulation& game,
+                                                       const SessionOptions& session,
+                                                       const OnlinePeerOptions& options,
+                                                       std::string& error);
   void ReceiveAll(int64_t nowMs);
   void SendOutgoing(const NetAddress& to);
 

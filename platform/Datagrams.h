@@ -34,6 +34,9 @@ class DatagramSocket {
   // Blocks until a datagram waits or `milliseconds` pass.
   virtual void Wait(int milliseconds) = 0;
   virtual uint16_t LocalPort() const = 0;
+  // Why the transport itself has gone (a relay's connection closed), for the
+  // player; empty while it works, and always for plain UDP.
+  virtual std::string LinkEndText() const { return {}; }
 };
 
 // A UDP socket on `port` (0: any free one) of every local address, IPv6 and
