@@ -15,23 +15,29 @@ function(tivolux_web_targets)
   set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   # The page: index.html with tivolux.js, tivolux.wasm and tivolux.data (the
   # shipped files, unpacked into /shipped before start-up).
-  # Online play: the room client, the built-in server and the page's panel.
-  set(room_server ${CMAKE_BINARY_DIR}/web-room-server.js)
-  file(CONFIGURE OUTPUT ${room_server}
-    CONTENT "Module.tivoluxBuiltServer = \"@TIVOLUX_ROOM_SERVER@\";\n" @ONLY)
-  set(online_js ${CMAKE_SOURCE_DIR}/server/client/Protocol.js
-    ${CMAKE_SOURCE_DIR}/server/client/RoomClient.js ${room_server} ${TIVOLUX_WEB_DIR}/online.js)
-  set(online_pre_js)
-  foreach(file ${online_js})
-    list(APPEND online_pre_js "SHELL:--pre-js ${file}")
+  # Online play: online.js beside the page, the room client, the built-in
+  # server and the page's panel in one script (a script of its own: the
+  # optimiser that the module's own code goes through mangles the client).
+  set(online_sources ${CMAKE_SOURCE_DIR}/server/client/Protocol.js
+    ${CMAKE_SOURCE_DIR}/server/client/RoomClient.js ${TIVOLUX_WEB_DIR}/online.js)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${online_sources})
+  set(online_js "// Built from ${online_sources}\n")
+  foreach(file IN LISTS online_sources)
+    file(READ ${file} text)
+    string(APPEND online_js "${text}\n")
+    if(file MATCHES "RoomClient.js$")
+      string(APPEND online_js "var TivoluxBuiltServer = \"${TIVOLUX_ROOM_SERVER}\";\n")
+    endif()
   endforeach()
-  list(JOIN online_js ";" online_depends)
+  file(WRITE ${bin}/online.js.new "${online_js}")
+  file(COPY_FILE ${bin}/online.js.new ${bin}/online.js ONLY_IF_DIFFERENT)
+  file(REMOVE ${bin}/online.js.new)
   set_target_properties(tivolux PROPERTIES OUTPUT_NAME index SUFFIX .html
-    LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js;${online_depends}")
+    LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js")
   target_link_options(tivolux PRIVATE
     --shell-file ${TIVOLUX_WEB_DIR}/shell.html
     --pre-js ${TIVOLUX_WEB_DIR}/page.js
-    ${online_pre_js}
     -sENVIRONMENT=web -sMINIFY_HTML=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:--preload-file ${bin}/gr.sys@/shipped/gr.sys"
     "SHELL:--preload-file ${bin}/Gfx@/shipped/Gfx"

@@ -1,7 +1,8 @@
 // "Play online" on the page: a room on the room server (WebSocket), the game's
 // packets through it as the room's game messages, and the match's status.
-// Runs inside the module before start-up, after the room client
-// (server/client/Protocol.js, RoomClient.js) and the built-in server address.
+// A script of its own before the module's, after the room client
+// (server/client/Protocol.js, RoomClient.js) and the server set at build time
+// (TivoluxBuiltServer), which the build puts in front of it.
 //
 // The game's side (platform/web/PageOnline.cpp) reads Module.tivoluxOnline:
 // send(bytes) sends one packet, queue holds the packets received, lost says
@@ -34,7 +35,7 @@
   function serverAddress() {
     const named = new URLSearchParams(location.search).get("server");
     if (named) return named;
-    if (Module.tivoluxBuiltServer) return Module.tivoluxBuiltServer;
+    if (typeof TivoluxBuiltServer === "string" && TivoluxBuiltServer) return TivoluxBuiltServer;
     const scheme = location.protocol === "https:" ? "wss" : "ws";
     return `${scheme}://${location.hostname || "127.0.0.1"}:8080`;
   }
@@ -129,14 +130,19 @@
       return;
     }
     online.room = room;
+    // A room left is done with: what it says after that is not this match's.
+    const current = () => online.room === room;
     room.on("game", (payload) => {
-      if (online.queue.length < MostQueued) online.queue.push(payload);
+      if (current() && online.queue.length < MostQueued) online.queue.push(payload);
     });
-    room.on("peer-left", ({ text }) => (online.lost = online.lost || capitalised(text)));
-    room.on("room-error", ({ text }) => (online.lost = online.lost || capitalised(text)));
+    const ended = (text) => {
+      if (current()) online.lost = online.lost || text;
+    };
+    room.on("peer-left", ({ text }) => ended(capitalised(text)));
+    room.on("room-error", ({ text }) => ended(capitalised(text)));
     room.on("close", () => {
-      online.lost = online.lost || "The connection to the room server was lost.";
-      if (!playing) finish(online.lost);
+      ended("The connection to the room server was lost.");
+      if (current() && !playing) finish(online.lost);
     });
     if (!Module._tivolux_online_start(code ? 0 : 1)) {
       room.leave();

@@ -108,8 +108,12 @@ async function twoPagesPlayAMatch() {
     check(/Waiting/.test(await statusText(host)), "the host waits for the other player");
     const guest = await openPage(link, "guest");
     await Promise.all([playing(host), playing(guest)]);
-    check(/round trip \d+ ms, rollback depth \d+/.test(await statusText(host)),
-      "the page shows the round trip and the rollback depth", await statusText(host));
+    const shown = await until(async () => {
+      const text = await statusText(host);
+      return /round trip \d+ ms, rollback depth \d+/.test(text) ? text : "";
+    }, "the match's status", 3000).catch(async () => "");
+    check(shown !== "", "the page shows the round trip and the rollback depth",
+      shown || (await statusText(host)));
     await Promise.all([wiggle(host, "ArrowUp", 8), wiggle(guest, "ArrowDown", 8)]);
     const scored = await until(async () => {
       const now = await status(host);
@@ -128,8 +132,9 @@ async function twoPagesPlayAMatch() {
     for (const [name, end] of [["host", ends[0]], ["guest", ends[1]]])
       check(/match is over/i.test(end.endMessage), `${name}: sees the end of the match`, end.endMessage);
     compareTraces("two pages", await trace(host), await trace(guest));
-    await until(async () => !(await status(host)).busy, "the host done", 5000);
-    check(/match is over/i.test(await statusText(host)), "the page says the match is over");
+    const said = await until(async () => /match is over/i.test(await statusText(host)),
+      "the panel's last word", 5000).catch(() => false);
+    check(said, "the page says the match is over", await statusText(host));
   } finally {
     await closeBrowsers();
     await server.stop();

@@ -16,6 +16,15 @@ int64_t NowMs() {
       .count();
 }
 
+// A tick that runs no frame (this side waits for the other) still sends, so
+// the next one comes no sooner than the game's own next tick would: at most
+// 60 such a second, as the room server's rate limit expects of a client.
+void WaitOutTheTick(int64_t tickedMs) {
+  const int64_t due = tickedMs + 1000 / OnlineFramesPerSecond;
+  const int64_t now = NowMs();
+  if (due > now) std::this_thread::sleep_for(std::chrono::milliseconds(due - now));
+}
+
 }  // namespace
 
 RunnerOutcome ScriptRunner::StartOnline(std::string& error) {
@@ -78,7 +87,8 @@ RunnerOutcome ScriptRunner::RunOnlineFrames(int64_t count, std::string& error) {
   const int64_t deadline = NowMs() + SilenceTimeoutMs + 1000;
   for (int64_t ran = 0; ran < count;) {
     if (session.Phase() == SessionPhase::Ended) return OnlineEnded(error);
-    if (peer_->Tick(ReadOnePlayerInput(), NowMs())) {
+    const int64_t ticked = NowMs();
+    if (peer_->Tick(ReadOnePlayerInput(), ticked)) {
       ++ran;
       backend_.FinishPass();
       continue;
@@ -87,7 +97,7 @@ RunnerOutcome ScriptRunner::RunOnlineFrames(int64_t count, std::string& error) {
       error = "online frames do not advance";
       return RunnerOutcome::Failure;
     }
-    peer_->Wait(1);
+    WaitOutTheTick(ticked);
   }
   return RunnerOutcome::Continue;
 }
@@ -102,8 +112,9 @@ RunnerOutcome ScriptRunner::SettleOnline(bool peerToo, std::string& error) {
       error = "the other side did not confirm the frames";
       return RunnerOutcome::Failure;
     }
-    peer_->Tick(0, NowMs(), false);
-    peer_->Wait(2);
+    const int64_t ticked = NowMs();
+    peer_->Tick(0, ticked, false);
+    WaitOutTheTick(ticked);
   }
   if (session.Phase() == SessionPhase::Ended && session.EndReason() != SessionEnd::PeerLeft &&
       session.EndReason() != SessionEnd::MatchOver)
