@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/OnlineTexts.h"
 #include "app/Pause.h"
 #include "core/FrameInput.h"
 #include "core/GameState.h"
@@ -101,6 +102,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
+  if (Online && Online->Pass()) return;
   GameInput = ReadLocalInput();
   RunFrameSteps();
 }
@@ -126,6 +128,7 @@ void RunFrameSteps() {
   UpdateLetters();
   form.DXDraw1.ReleaseCanvas();
   DrawScroller();
+  DrawOverlay();
   form.DXDraw1.Flip();
   CheckMatchEnd();
 }

@@ -42,6 +42,9 @@ function(tivolux_web_frame_bench)
   target_include_directories(tivolux-bench-FrameBench PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_game benchmark::benchmark
     GTest::gtest GTest::gmock)
+  # The test support's shipped files, as the native tests have them.
+  target_compile_definitions(tivolux-bench-FrameBench PRIVATE
+    TIVOLUX_SHIPPED_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   target_link_options(tivolux-bench-FrameBench PRIVATE
     -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
 endfunction()

@@ -14,7 +14,7 @@ bash scripts/windows.sh
 # The Linux build gives the end-to-end test and the reference runner.
 if [ ! -f build/build.ninja ]; then
   bash scripts/setup.sh
-  bash scripts/build.sh build
+  bash scripts/build.sh native
 else
   cmake --build build -j "$jobs" --target tivolux-tests-e2e tivolux-headless tivolux_data >/dev/null
 fi
@@ -37,7 +37,7 @@ headless_wine_session
 
 echo "-- the unit tests under Wine"
 # Soak (minutes of play) and POSIX-only tests run in the Linux build.
-ctest --test-dir build-windows --output-on-failure -j "$jobs" -LE soak --timeout 600
+ctest --preset windows -j "$jobs"
 
 echo "-- tivolux.exe under Wine on Xvfb"
 # A new Wine session, so that its desktop opens on the test's X server.
@@ -47,8 +47,12 @@ end_wine_session
     TIVOLUX_E2E_FIRST_MENU_MS=90000 \
     ./tivolux-tests-e2e --gtest_filter='WindowTest.PlayerWorksTheMenuPlaysAndQuitSaves')
 
+echo "-- tivolux.exe idles in its menu without a GPU on far less than a core"
+end_wine_session
+bash scripts/wine-idle.sh --limit 60
+
 echo "-- the runner for Windows gives the same dumps and pictures as the Linux one"
 headless_wine_session
-bash scripts/compare-replays.sh --folder build/bin --out build-windows/replays \
+bash scripts/compare-replays.sh --out build-windows/replays \
   build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe"
 bash scripts/test-windows-files.sh

@@ -252,6 +252,22 @@ TEST_F(SkinsTest, SkinFileNamesMatchWithoutRegardToCase) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The listing keeps the bitmaps' names, but a file renamed or changed while
+// the game runs is still found and read afresh when the skin is applied.
+TEST_F(SkinsTest, BitmapsRenamedOrChangedSinceStartUpAreFoundWhenApplied) {
+  WriteSkin(gfx_, "night", "Night", "Dark", 4);
+  Start();
+  const SkinPictures changed = FixtureSkinPictures(40);
+  std::filesystem::remove(gfx_ + "nightb.bmp");
+  WriteBmp(gfx_ + "NIGHTB.BMP", changed.Ball);
+  WriteBmp(gfx_ + "nightp.bmp", changed.Paddle);
+  WriteBmp(gfx_ + "nightf.bmp", changed.FireIce);
+  Game.SkinIndex = 1;
+  ApplySkin();
+  EXPECT_TRUE(ShowsPictures(changed));
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(SkinsTest, StartsWithTheSavedSkinAndCanStillGoBackToTheBuiltInOne) {
   SkinPictures night = WriteSkin(gfx_, "night", "Night", "Dark", 2);
   WriteTextFile(folder_ + "tivolux.ini", "1\r\n 8.00000000000000E-0001\r\n1\r\n");
