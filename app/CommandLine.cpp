@@ -6,12 +6,17 @@
 
 const char* const CommandLineUsage =
     "Usage: tivolux [--integer-scale] [--software-present | --gpu-present]\n"
-    "               [--host [PORT] | --join HOST[:PORT]] [--input-delay N] [--record FILE]\n"
+    "               [--host [PORT] | --join HOST[:PORT] |\n"
+    "                --server HOST[:PORT] (--create-room | --room CODE)]\n"
+    "               [--input-delay N] [--record FILE]\n"
     "  --integer-scale     scale the picture by whole factors only (black borders)\n"
     "  --software-present  convert and scale frames on the CPU (no GPU needed)\n"
     "  --gpu-present       let the renderer scale frames, even a software one\n"
     "  --host [PORT]       wait for a friend to join an online match (UDP port, default 27960)\n"
     "  --join HOST[:PORT]  join the online match a friend hosts\n"
+    "  --server HOST[:PORT] play online through a room server (port 8080 by default):\n"
+    "  --create-room       create a room there and show its code to give a friend\n"
+    "  --room CODE         join the room of that code (a friend's, or one made in a browser)\n"
     "  --input-delay N     frames of input delay online, 0 to 8 (the host's counts; default 2)\n"
     "  --record FILE       write the online match as a script for tivolux-headless\n";
 
@@ -38,6 +43,7 @@ CommandLineResult ReadCommandLine(int count, const char* const* args, DisplayOpt
 
 CommandLineResult ReadCommandLine(int count, const char* const* args, DisplayOptions& options,
                                   OnlineOptions& online, std::string& message) {
+  bool createRoom = false;
   for (int index = 0; index < count; ++index) {
     const std::string arg = args[index];
     const bool hasValue = index + 1 < count;
@@ -48,7 +54,10 @@ CommandLineResult ReadCommandLine(int count, const char* const* args, DisplayOpt
         online.Port = static_cast<uint16_t>(number);
         ++index;
       }
-    } else if (arg == "--join" || arg == "--input-delay" || arg == "--record") {
+    } else if (arg == "--create-room") {
+      online.Requested = online.Host = createRoom = true;
+    } else if (arg == "--join" || arg == "--input-delay" || arg == "--record" ||
+               arg == "--server" || arg == "--room") {
       if (!hasValue) {
         message = arg + " needs a value";
         return CommandLineResult::Error;
@@ -58,6 +67,13 @@ CommandLineResult ReadCommandLine(int count, const char* const* args, DisplayOpt
         online.Requested = true;
         online.Host = false;
         online.JoinAddress = value;
+      } else if (arg == "--server") {
+        online.Requested = true;
+        online.Server = value;
+      } else if (arg == "--room") {
+        online.Requested = true;
+        online.Host = false;
+        online.Room = value;
       } else if (arg == "--record") {
         online.RecordPath = value;
       } else if (ReadWhole(value, 0, 8, number)) {
@@ -78,6 +94,11 @@ CommandLineResult ReadCommandLine(int count, const char* const* args, DisplayOpt
       message = "unknown option: " + arg;
       return CommandLineResult::Error;
     }
+  }
+  const bool roomGiven = createRoom || !online.Room.empty();
+  if (online.Server.empty() ? roomGiven : createRoom == !online.Room.empty()) {
+    message = "through a room server: --server HOST[:PORT] and --create-room or --room CODE";
+    return CommandLineResult::Error;
   }
   if (!online.RecordPath.empty() && !online.Requested) {
     message = "--record is for an online match (--host or --join)";

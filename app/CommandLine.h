@@ -1,4 +1,5 @@
-// The game's command line: display options, and an online match to host or join.
+// The game's command line: display options, and an online match to host or
+// join, directly or through a room server.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ struct OnlineOptions {
   bool Host = false;
   uint16_t Port = 27960;    // the host's
   std::string JoinAddress;  // HOST[:PORT]
+  std::string Server;       // through the room server at HOST[:PORT]: the host creates a room,
+  std::string Room;         // the guest joins the room of this code
   int InputDelay = 2;       // frames
   std::string RecordPath;   // the match's confirmed inputs as a runner script
 };

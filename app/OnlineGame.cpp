@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string_view>
 
 #include "app/OnlineTexts.h"
 #include "core/Form.h"
@@ -37,6 +39,8 @@ std::unique_ptr<OnlineGame> OnlineGame::Start(const OnlineOptions& options, std:
   peer.Host = options.Host;
   peer.Port = options.Port;
   peer.JoinAddress = options.JoinAddress;
+  peer.Server = options.Server;
+  peer.Room = options.Room;
   peer.InputDelay = options.InputDelay;
   peer.Seed = ClockSeed();
   peer.Nonce = ClockSeed() * 0x9E3779B97F4A7C15ull;
@@ -60,6 +64,10 @@ void OnlineGame::ShowWaitingTexts() {
   OnlineOverlay.Centred = true;
   OnlineOverlay.CellSize = 14;
   OnlineOverlay.Top = 200;
+  if (const RoomRelay* room = peer_->Relay()) {
+    ShowRoomTexts(*room);
+    return;
+  }
   if (!options_.Host) {
     AddOverlayLine("online: joining " + Lower(options_.JoinAddress));
     return;
@@ -78,14 +86,32 @@ void OnlineGame::ShowWaitingTexts() {
   AddOverlayLine("forward it on your router");
 }
 
+// Through a room server: the code to pass on, and how the friend uses it.
+void OnlineGame::ShowRoomTexts(const RoomRelay& room) {
+  const std::string code = room.Code().substr(0, 4) + "-" + room.Code().substr(4);
+  if (!room.Created()) {
+    AddOverlayLine("online: joining room " + Lower(code));
+    return;
+  }
+  AddOverlayLine("online: waiting for a friend");
+  AddOverlayLine("room code:");
+  AddOverlayLine(Lower(code));
+  AddOverlayLine("they join it with --room " + Lower(room.Code()));
+  AddOverlayLine("or in the page: play online");
+}
+
+// Every frame, without allocating: the text goes through a fixed buffer.
 void OnlineGame::ShowMatchTexts() {
   const SessionStats& stats = peer_->Match().Stats();
   ClearOverlay();
   OnlineOverlay.Centred = false;
   OnlineOverlay.CellSize = 10;
   OnlineOverlay.Top = ScreenHeight - 14;
-  AddOverlayLine("rtt " + std::to_string(static_cast<int>(stats.RoundTripMs + 0.5)) +
-                 " ms  rollback " + std::to_string(stats.LastRollback));
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "rtt %d ms  rollback %d",
+                                   static_cast<int>(std::min(stats.RoundTripMs + 0.5, 99999.0)),
+                                   static_cast<int>(stats.LastRollback));
+  AddOverlayLine(std::string_view(line, static_cast<size_t>(std::clamp(length, 0, 63))));
 }
 
 void OnlineGame::Finish(uint64_t now) {

@@ -26,6 +26,7 @@ class OnlineGame {
  private:
   OnlineGame(const OnlineOptions& options, std::unique_ptr<OnlinePeer> peer);
   void ShowWaitingTexts();
+  void ShowRoomTexts(const RoomRelay& room);
   void ShowMatchTexts();
   void Finish(uint64_t now);
   bool RunMatchFrames(uint64_t now);

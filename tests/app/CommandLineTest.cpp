@@ -59,6 +59,27 @@ TEST(CommandLine, ReadsOnlineOptions) {
            Case{{"--join"}, CommandLineResult::Error, false, 0, "", 0},
            Case{{"--host", "--input-delay", "9"}, CommandLineResult::Error, false, 0, "", 0},
            Case{{"--record", "m.txt"}, CommandLineResult::Error, false, 0, "", 0},
+           Case{{"--server", "rooms.example", "--create-room"},
+                CommandLineResult::Run,
+                true,
+                27960,
+                "",
+                2},
+           Case{{"--room", "7KQX-M4PD", "--server", "rooms.example:9000"},
+                CommandLineResult::Run,
+                false,
+                27960,
+                "",
+                2},
+           Case{{"--server", "rooms.example"}, CommandLineResult::Error, false, 0, "", 0},
+           Case{{"--create-room"}, CommandLineResult::Error, false, 0, "", 0},
+           Case{{"--room", "7KQXM4PD"}, CommandLineResult::Error, false, 0, "", 0},
+           Case{{"--server", "r.example", "--create-room", "--room", "7KQXM4PD"},
+                CommandLineResult::Error,
+                false,
+                0,
+                "",
+                0},
        }) {
     DisplayOptions options;
     OnlineOptions online;
@@ -79,6 +100,22 @@ TEST(CommandLine, ReadsOnlineOptions) {
     }
     EXPECT_EQ(online.InputDelay, c.Delay);
   }
+}
+
+TEST(CommandLine, ReadsTheRoomServerAndTheRoom) {
+  DisplayOptions options;
+  std::string message;
+  const char* guest[] = {"--room", "7kqx-m4pd", "--server", "[::1]:9000"};
+  OnlineOptions joining;
+  ASSERT_EQ(ReadCommandLine(4, guest, options, joining, message), CommandLineResult::Run);
+  EXPECT_EQ(joining.Server, "[::1]:9000");
+  EXPECT_EQ(joining.Room, "7kqx-m4pd");
+  const char* host[] = {"--create-room", "--server", "rooms.example"};
+  OnlineOptions creating;
+  ASSERT_EQ(ReadCommandLine(3, host, options, creating, message), CommandLineResult::Run);
+  EXPECT_EQ(creating.Server, "rooms.example");
+  EXPECT_TRUE(creating.Host);
+  EXPECT_TRUE(creating.Room.empty());
 }
 
 TEST(CommandLine, EnvironmentPicksThePathAndTheCommandLineWins) {
