@@ -62,6 +62,8 @@ struct Lanes<16> {
   using U16Half = U16x4;
   static constexpr int Pixels = 4;
 };
+// The 32-byte lanes of the AVX2 path, which only x86-64 builds have.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 template <>
 struct Lanes<32> {
   using U8 = U8x32;
@@ -70,6 +72,7 @@ struct Lanes<32> {
   using U16Half = U16x8;
   static constexpr int Pixels = 8;
 };
+#endif
 
 template <typename Vector>
 inline __attribute__((always_inline)) Vector LoadVector(const void* from) {
