@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string_view>
 
 #include "app/OnlineTexts.h"
 #include "core/Form.h"
@@ -98,14 +100,18 @@ void OnlineGame::ShowRoomTexts(const RoomRelay& room) {
   AddOverlayLine("or in the page: play online");
 }
 
+// Every frame, without allocating: the text goes through a fixed buffer.
 void OnlineGame::ShowMatchTexts() {
   const SessionStats& stats = peer_->Match().Stats();
   ClearOverlay();
   OnlineOverlay.Centred = false;
   OnlineOverlay.CellSize = 10;
   OnlineOverlay.Top = ScreenHeight - 14;
-  AddOverlayLine("rtt " + std::to_string(static_cast<int>(stats.RoundTripMs + 0.5)) +
-                 " ms  rollback " + std::to_string(stats.LastRollback));
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "rtt %d ms  rollback %d",
+                                   static_cast<int>(std::min(stats.RoundTripMs + 0.5, 99999.0)),
+                                   static_cast<int>(stats.LastRollback));
+  AddOverlayLine(std::string_view(line, static_cast<size_t>(std::clamp(length, 0, 63))));
 }
 
 void OnlineGame::Finish(uint64_t now) {

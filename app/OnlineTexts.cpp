@@ -34,8 +34,8 @@ void ClearOverlay() {
   OnlineOverlay.Count = 0;
 }
 
-void AddOverlayLine(const std::string& line) {
-  if (OnlineOverlay.Count < OverlayLines) OnlineOverlay.Lines[OnlineOverlay.Count++] = line;
+void AddOverlayLine(std::string_view line) {
+  if (OnlineOverlay.Count < OverlayLines) OnlineOverlay.Lines[OnlineOverlay.Count++].assign(line);
 }
 
 void DrawOverlay() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 constexpr int OverlayLines = 8;
 
@@ -19,6 +20,7 @@ struct OverlayText {
 extern OverlayText OnlineOverlay;
 
 void ClearOverlay();
-void AddOverlayLine(const std::string& line);
+// Reuses the line's storage: a line of the same length or shorter allocates nothing.
+void AddOverlayLine(std::string_view line);
 // Adds the lines onto the back buffer (the frame routine, before presenting).
 void DrawOverlay();

@@ -56,14 +56,15 @@ lines=$(wc -l <"$out/host-trace.txt")
   { echo "online-pair: the host confirmed $lines frames, not $frames" >&2; exit 1; }
 cmp "$out/host-trace.txt" "$out/guest-trace.txt" ||
   { echo "online-pair: the two sides' checksum traces differ" >&2; exit 1; }
-grep '^checksum' "$out/host-out.txt" >"$out/host-sums.txt"
-grep '^checksum' "$out/guest-out.txt" >"$out/guest-sums.txt"
+# A Windows runner ends its lines with CR LF.
+grep '^checksum' "$out/host-out.txt" | tr -d '\r' >"$out/host-sums.txt"
+grep '^checksum' "$out/guest-out.txt" | tr -d '\r' >"$out/guest-sums.txt"
 cmp "$out/host-sums.txt" "$out/guest-sums.txt" ||
   { echo "online-pair: the two sides' dumps differ in the match" >&2; exit 1; }
 
 # The recording, replayed without a network, ends in the last confirmed state.
 # shellcheck disable=SC2086
-$replay_runner --folder "$folder" "$out/match.txt" | grep '^checksum' >"$out/replay-sum.txt"
+$replay_runner --folder "$folder" "$out/match.txt" | grep '^checksum' | tr -d '\r' >"$out/replay-sum.txt"
 last=$(tail -1 "$out/host-trace.txt")
 [ "$(cat "$out/replay-sum.txt")" = "checksum $frames ${last#* }" ] ||
   { echo "online-pair: the recording does not replay the match" >&2; exit 1; }

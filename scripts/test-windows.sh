@@ -56,3 +56,8 @@ headless_wine_session
 bash scripts/compare-replays.sh --out build-windows/replays \
   build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe"
 bash scripts/test-windows-files.sh
+
+echo "-- an online match between the Linux runner and the Windows one (and its recording replayed)"
+bash scripts/online-pair.sh --folder build/bin --port 27982 build-windows/online \
+  build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe" \
+  "wine build-windows/bin/tivolux-headless.exe"

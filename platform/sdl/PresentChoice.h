@@ -23,8 +23,8 @@ uint64_t ProcessCpuNs();
 // than the software path ever needs, so the software path is the cheaper way.
 class PresentCostWatch {
  public:
-  static constexpr int WarmUpFrames = 30;
-  static constexpr int MeasuredFrames = 90;
+  static constexpr int WarmUpFrames = 5;
+  static constexpr int MeasuredFrames = 20;
 
   // After each present through the renderer: true once, when the measured
   // frames cost too much.
