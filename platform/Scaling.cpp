@@ -62,8 +62,6 @@ struct Lanes<16> {
   using U16Half = U16x4;
   static constexpr int Pixels = 4;
 };
-// The 32-byte lanes of the AVX2 path, which only x86-64 builds have.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 template <>
 struct Lanes<32> {
   using U8 = U8x32;
@@ -73,7 +71,6 @@ struct Lanes<32> {
   // Unused where no 32-byte path is built (the browser).
   [[maybe_unused]] static constexpr int Pixels = 8;
 };
-#endif
 
 template <typename Vector>
 inline __attribute__((always_inline)) Vector LoadVector(const void* from) {
