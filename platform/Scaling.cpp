@@ -68,7 +68,7 @@ struct Lanes<32> {
   using U16 = U16x16;
   using U32 = U32x8;
   using U16Half = U16x8;
-  // Unused where no 256-bit loop is built (WebAssembly).
+  // Unused where no 32-byte path is built (the browser).
   [[maybe_unused]] static constexpr int Pixels = 8;
 };
 

@@ -31,8 +31,9 @@ stage web "bash scripts/test-web.sh"
 stage server "bash scripts/test-server.sh"
 stage web-online "bash scripts/test-web-online.sh"
 stage online "bash scripts/test-online.sh"
-stage includes "bash scripts/check-includes.sh"
 stage shellcheck "git ls-files -z -- '*.sh' .ci/run | xargs -0 shellcheck"
+stage includes "bash scripts/check-includes.sh"
+stage format "bash scripts/check-format.sh"
 
 failed=0
 printf '\n%-12s %-7s %7s\n' stage result seconds

@@ -449,6 +449,8 @@ void SdlBackend::ShowMessageInWindow(const std::string& text) {
   padButtonPressed_ = -1;
   redrawAll_ = true;
   const uint16_t* gamePixels = lastPixels_;
+  const bool watching = watchCost_;
+  watchCost_ = false;  // its rare presents are not what the game's frames cost
   for (bool answered = false; !answered && !quit_;) {
     Present(picture->Pixels);
     SDL_Event event;
@@ -459,6 +461,7 @@ void SdlBackend::ShowMessageInWindow(const std::string& text) {
     } while (SDL_PollEvent(&event));
   }
   lastPixels_ = gamePixels;
+  watchCost_ = watching;
   SDL_ShowCursor(cursor);
 }
 

@@ -284,8 +284,10 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
   // Holding Q after the serve countdown (over when the ball leaves the
   // middle) moves the left paddle up.
   EXPECT_TRUE(WaitFor(10000, [&] { return !BallAtServe(Screenshot()); })) << "no serve";
-  const int topBefore = LeftPaddleTop(Screenshot());
-  EXPECT_GE(topBefore, 200);
+  // Letters sent away by Start may still cross the paddle's column.
+  int topBefore = -1;
+  EXPECT_TRUE(WaitFor(3000, [&] { return (topBefore = LeftPaddleTop(Screenshot())) >= 200; }))
+      << "the left paddle does not stand in the middle: " << topBefore;
   Xdo("keydown q");
   EXPECT_TRUE(WaitFor(3000, [&] { return LeftPaddleTop(Screenshot()) < topBefore - 20; }))
       << "Q did not move the left paddle up";
