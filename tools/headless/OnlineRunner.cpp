@@ -1,5 +1,6 @@
 // The runner as a peer of an online match: the script's keys are this side's
 // input, each `frame` one online frame, on the real clock of the network.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,14 +17,15 @@ int64_t NowMs() {
       .count();
 }
 
-// A tick that runs no frame (this side waits for the other) still sends, so
-// the next one comes no sooner than the game's own next tick would: at most
-// 60 such a second, as the room server's rate limit expects of a client.
-void WaitOutTheTick(int64_t tickedMs) {
-  const int64_t due = tickedMs + 1000 / OnlineFramesPerSecond;
-  const int64_t now = NowMs();
-  if (due > now) std::this_thread::sleep_for(std::chrono::milliseconds(due - now));
+int64_t NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
+
+constexpr int64_t TickUs = 1000000 / OnlineFramesPerSecond;
+// Further behind than this is not caught up, as in the game.
+constexpr int64_t MostBehindUs = 6 * TickUs;
 
 }  // namespace
 
@@ -68,6 +70,14 @@ RunnerOutcome ScriptRunner::StartOnline(std::string& error) {
   return RunnerOutcome::Continue;
 }
 
+// Every tick sends, so ticks come at the game's own pace, 60 a second,
+// catching up a short delay: the room server limits each client's rate.
+void ScriptRunner::WaitForTick() {
+  const int64_t now = NowUs();
+  nextTickUs_ = std::max(nextTickUs_ + TickUs, now - MostBehindUs);
+  if (nextTickUs_ > now) std::this_thread::sleep_for(std::chrono::microseconds(nextTickUs_ - now));
+}
+
 // The match ended under the script: its message, and the script stops.
 RunnerOutcome ScriptRunner::OnlineEnded(std::string& error) {
   const std::string message = peer_->EndMessage();
@@ -87,8 +97,8 @@ RunnerOutcome ScriptRunner::RunOnlineFrames(int64_t count, std::string& error) {
   const int64_t deadline = NowMs() + SilenceTimeoutMs + 1000;
   for (int64_t ran = 0; ran < count;) {
     if (session.Phase() == SessionPhase::Ended) return OnlineEnded(error);
-    const int64_t ticked = NowMs();
-    if (peer_->Tick(ReadOnePlayerInput(), ticked)) {
+    WaitForTick();
+    if (peer_->Tick(ReadOnePlayerInput(), NowMs())) {
       ++ran;
       backend_.FinishPass();
       continue;
@@ -97,7 +107,6 @@ RunnerOutcome ScriptRunner::RunOnlineFrames(int64_t count, std::string& error) {
       error = "online frames do not advance";
       return RunnerOutcome::Failure;
     }
-    WaitOutTheTick(ticked);
   }
   return RunnerOutcome::Continue;
 }
@@ -112,9 +121,8 @@ RunnerOutcome ScriptRunner::SettleOnline(bool peerToo, std::string& error) {
       error = "the other side did not confirm the frames";
       return RunnerOutcome::Failure;
     }
-    const int64_t ticked = NowMs();
-    peer_->Tick(0, ticked, false);
-    WaitOutTheTick(ticked);
+    WaitForTick();
+    peer_->Tick(0, NowMs(), false);
   }
   if (session.Phase() == SessionPhase::Ended && session.EndReason() != SessionEnd::PeerLeft &&
       session.EndReason() != SessionEnd::MatchOver)

@@ -51,6 +51,7 @@ class ScriptRunner {
   void EnsureStarted();
   RunnerOutcome RunFrames(int64_t count, uint64_t milliseconds);
   RunnerOutcome StartOnline(std::string& error);
+  void WaitForTick();
   RunnerOutcome RunOnlineFrames(int64_t count, std::string& error);
   // Ticks without new frames until every frame run is confirmed; with
   // `peerToo`, also until the peer has reached this side's frame.
@@ -68,6 +69,7 @@ class ScriptRunner {
   bool replaying_ = false;  // after `match`: frames are an online match's, replayed
   GameRecordMatch record_;
   std::unique_ptr<OnlinePeer> peer_;
+  int64_t nextTickUs_ = 0;  // online: when the next 60 Hz tick is due
   MatchRecorder recorder_;
   std::FILE* trace_ = nullptr;
 };
