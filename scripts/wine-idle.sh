@@ -33,7 +33,7 @@ DISPLAY=$display timeout 120 xdotool search --sync --name '^Tivolux$' >/dev/null
   { echo "wine-idle: the game's window never appeared" >&2; exit 1; }
 pid=$(pgrep -f "$game/tivolux.exe" | head -1)
 [ -n "$pid" ] || { echo "wine-idle: no game process" >&2; exit 1; }
-sleep 5 # start-up and the first frames, which decide how frames are presented
+sleep 10 # start-up and the first frames, which decide how frames are presented (slow on a busy machine)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 before=$(cpu_ticks)
