@@ -13,8 +13,6 @@ set(TIVOLUX_ROOM_SERVER "" CACHE STRING "the page's room server")
 # Runs once every target of the project exists.
 function(tivolux_web_targets)
   set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-  # The page: index.html with tivolux.js, tivolux.wasm and tivolux.data (the
-  # shipped files, unpacked into /shipped before start-up).
   # Online play: online.js beside the page, the room client, the built-in
   # server and the page's panel in one script (a script of its own: the
   # optimiser that the module's own code goes through mangles the client).
@@ -33,6 +31,8 @@ function(tivolux_web_targets)
   file(WRITE ${bin}/online.js.new "${online_js}")
   file(COPY_FILE ${bin}/online.js.new ${bin}/online.js ONLY_IF_DIFFERENT)
   file(REMOVE ${bin}/online.js.new)
+  # The page: index.html with tivolux.js, tivolux.wasm and tivolux.data (the
+  # shipped files, unpacked into /shipped before start-up).
   set_target_properties(tivolux PROPERTIES OUTPUT_NAME index SUFFIX .html
     LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js")
   target_link_options(tivolux PRIVATE
