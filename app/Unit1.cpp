@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/Pause.h"
+#include "app/TouchPaddles.h"
 #include "core/GameState.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
@@ -65,6 +66,7 @@ TForm1::TForm1() {
   DXTimer1.OnTimer = [this](int lagCount) { DXTimer1Timer(lagCount); };
   DXInput1.UseDirectInput = true;
   DXInput1.ActiveOnly = true;
+  DXInput1.Keyboard.OnUpdate = HoldTouchedPaddleKeys;
   if (const EmbeddedFile* icon = FindEmbeddedAsset("Icon.bmp"))
     SetApplicationIcon(icon->Data, icon->Size);
   RunReportingErrors([this] { SetupImageList(DXImageList1); });

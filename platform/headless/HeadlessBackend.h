@@ -22,8 +22,10 @@ class HeadlessBackend : public PlatformBackend {
   bool SystemCursorVisible = true;
   size_t IconBytes = 0;  // the size of the window icon's file, once set
   int PresentCount = 0;
-  std::vector<uint16_t> LastFrame;    // the last presented picture, 640 x 480
-  bool CaptureFrames = true;          // false: presenting only counts (benchmarks)
+  std::vector<uint16_t> LastFrame;     // the last presented picture, 640 x 480
+  bool CaptureFrames = true;           // false: presenting only counts (benchmarks)
+  TouchPoint Touches[MaxTouchPoints];  // fingers held now, the first TouchCount of them
+  int TouchCount = 0;
   std::vector<std::string> Messages;  // every message box text, in order
   bool EchoMessages = false;          // also print "message: <text>" to stdout
 
@@ -43,6 +45,7 @@ class HeadlessBackend : public PlatformBackend {
     y = CursorY;
   }
   void ReadPads(PadState pads[PadSlotCount]) override;
+  int ReadTouches(TouchPoint points[MaxTouchPoints]) override;
   void ShowMessage(const std::string& text) override;
 
   // Scripted input as events: a press also counts until the end of the pass,
