@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "app/Unit1.h"
+#include "core/FrameClock.h"
 #include "core/GameState.h"
-#include "platform/Backend.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr double RampFeedSeconds = 0.05;
 void AdvanceClock() {
   if (Game.GameSpeed < 30)
     Game.GameSpeed = Game.GameSpeed + std::min(Game.FrameStep, Game.RampFeedLimit) / 3;
-  Game.NowTicks = static_cast<double>(Platform().TickCount());
+  Game.NowTicks = static_cast<double>(GameTicks());
   Game.FrameStep = (Game.NowTicks - Game.LastTicks) / 1000 * Game.GameSpeed;
   Game.RampFeedLimit = RampFeedSeconds * Game.GameSpeed;
   Game.LastTicks = Game.NowTicks;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 enum class CommandLineResult { Run, Help, Error };
 

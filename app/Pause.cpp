@@ -6,27 +6,23 @@
 #include <string_view>
 
 #include "core/Form.h"
+#include "core/FrameClock.h"
+#include "core/FrameInput.h"
 #include "core/GameState.h"
-#include "platform/Backend.h"
 #include "text/Text.h"
-
-PauseRecord GamePause;
 
 namespace {
 
-constexpr int32_t KeySpace = 32;
-constexpr int32_t KeyPause = 19;
 constexpr std::string_view PauseLabel = "Pause";
 constexpr int32_t GlyphCell = 20;
 
+// Either side's pause holds both: online, either player pauses and goes on.
 bool PauseKeyDown() {
-  TKeyboardState& keys = Form1->DXInput1.Keyboard;
-  keys.Update();
-  return keys.Keys(KeySpace) || keys.Keys(KeyPause);
+  return GameInput.EitherHeld(InputPause);
 }
 
 double NowMs() {
-  return static_cast<double>(Platform().TickCount());
+  return static_cast<double>(GameTicks());
 }
 
 // Game time goes on from here as if the time stopped had been one ordinary frame.
@@ -40,6 +36,7 @@ void NoteOrdinaryFrame() {
 
 // Each channel at half brightness, then the label in the game's own font.
 void ShowPausedPicture() {
+  if (!Form1->DXDraw1.Surface.Drawing) return;
   uint16_t* pixels = Form1->DXDraw1.Surface.Pixels;
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
     pixels[i] = static_cast<uint16_t>((GamePause.Picture[i] >> 1) & 0x7BEF);

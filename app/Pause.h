@@ -7,16 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/Surface.h"
-
-struct PauseRecord {
-  bool ByKey = false;       // paused with the pause key
-  bool KeyWasDown = false;  // a pause key was down in the previous frame
-  double FrameMs = 17;      // the real length of the last ordinary frame, at most MaxResumeFrameMs
-  uint16_t Picture[ScreenWidth * ScreenHeight] = {};  // the picture when the pause began
-};
-
-extern PauseRecord GamePause;
+#include "core/PauseRecord.h"
 
 // The first frame after a pause advances by the last ordinary frame's time,
 // but never by more than this.

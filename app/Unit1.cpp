@@ -5,6 +5,7 @@
 
 #include "app/Pause.h"
 #include "app/TouchPaddles.h"
+#include "core/FrameInput.h"
 #include "core/GameState.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
@@ -12,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Forms.h"
 #include "platform/Rounding.h"
+#include "rally/PlayerInput.h"
 #include "rally/Rally.h"
 #include "resources/EmbeddedAssets.h"
 #include "resources/Resources.h"
@@ -102,8 +104,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
+  GameInput = ReadLocalInput();
+  RunFrameSteps();
+}
+
+void RunFrameSteps() {
   if (RunPausedFrame()) return;
-  DXDraw1.Fill(0);
+  TFormComponents& form = *Form1;
+  form.DXDraw1.Fill(0);
   AdvanceClock();
   DrawRally();
   ControlPaddles();
@@ -119,8 +127,8 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
   MenuStep();
   DrawWinnerBanner();
   UpdateLetters();
-  DXDraw1.ReleaseCanvas();
+  form.DXDraw1.ReleaseCanvas();
   DrawScroller();
-  DXDraw1.Flip();
+  form.DXDraw1.Flip();
   CheckMatchEnd();
 }

@@ -21,3 +21,6 @@ void SetStartupSeed(uint64_t seed);
 void UseClockSeed();
 
 void AdvanceClock();
+
+// One frame's steps, in order, on this frame's input (GameInput).
+void RunFrameSteps();

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/MessageScreen.h"
 #include "app/Unit1.h"
+#include "platform/MessageScreen.h"
 #include "platform/sdl/SdlApplication.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserBackend.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run:
       break;
   }
+  SetMessagePainter(PaintMessageScreen);
   std::unique_ptr<PlatformBackend> backend = CreateSdlBackend(options);
   if (!backend) return 1;
 #ifdef __EMSCRIPTEN__

@@ -5,11 +5,12 @@
 // path's whole CPU cost besides the window system's copy.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ void BM_SoftwarePresent(benchmark::State& state) {
   for (uint16_t& pixel : picture) pixel = static_cast<uint16_t>(random());
   std::vector<uint32_t> surface(static_cast<size_t>(width) * height);
   SoftwareScaler scaler;
+  if (!scaler.UseLoops(static_cast<ScalerLoops>(state.range(3)))) {
+    state.SkipWithError("these row loops do not run here");
+    return;
+  }
   scaler.Configure(FitPicture(width, height, mode), width, height, TargetFormat{});
   auto* target = reinterpret_cast<uint8_t*>(surface.data());
   scaler.Draw(picture.data(), target, width * 4, true);
@@ -38,12 +43,19 @@ void BM_SoftwarePresent(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
+// Each screen on the best row loops this machine runs, and the portable
+// ones (the reference) beside them.
+void ScreensAndLoops(benchmark::internal::Benchmark* b) {
+  for (const ScalerLoops loops : {BestScalerLoops(), ScalerLoops::Portable})
+    for (const auto& screen :
+         {std::array<int, 3>{1366, 768, 0}, std::array<int, 3>{1920, 1080, 0},
+          std::array<int, 3>{2560, 1440, 0}, std::array<int, 3>{1920, 1080, 1}})
+      b->Args({screen[0], screen[1], screen[2], static_cast<int>(loops)});
+}
+
 BENCHMARK(BM_SoftwarePresent)
-    ->ArgNames({"width", "height", "whole"})
-    ->Args({1366, 768, 0})
-    ->Args({1920, 1080, 0})
-    ->Args({2560, 1440, 0})
-    ->Args({1920, 1080, 1})
+    ->ArgNames({"width", "height", "whole", "loops"})
+    ->Apply(ScreensAndLoops)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

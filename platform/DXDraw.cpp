@@ -15,5 +15,5 @@ void TDXDraw::Finalize() {
 }
 
 void TDXDraw::Flip() {
-  Platform().Present(Surface.Pixels);
+  if (Surface.Drawing) Platform().Present(Surface.Pixels);
 }

@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "platform/FileSystem.h"
+
 std::string InOutErrorText(int code) {
   switch (code) {
     case 2:
@@ -15,15 +17,27 @@ std::string InOutErrorText(int code) {
       return "Read beyond end of file.";
     case 101:
       return "Disk full.";
+    case LinkLoopErrorCode:
+      return "The file is a link that leads round in a circle of links.";
     default:
       return "I/O error " + std::to_string(code) + ".";
   }
 }
 
-EInOutError::EInOutError(int code) : EPlatformError(InOutErrorText(code)), ErrorCode(code) {}
+namespace {
 
-void RaiseInOutError(int code) {
-  throw EInOutError(code);
+std::string InOutErrorMessage(int code, const std::string& path) {
+  if (path.empty()) return InOutErrorText(code);
+  return SystemDisplayPath(path) + ": " + InOutErrorText(code);
+}
+
+}  // namespace
+
+EInOutError::EInOutError(int code, const std::string& path)
+    : EPlatformError(InOutErrorMessage(code, path)), ErrorCode(code), Path(path) {}
+
+void RaiseInOutError(int code, const std::string& path) {
+  throw EInOutError(code, path);
 }
 
 std::string ErrorMessageText(const std::exception& error) {

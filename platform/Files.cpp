@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Errors.h"
@@ -13,41 +14,15 @@ namespace {
 std::string g_exeFolder;
 bool g_exeFolderOverridden = false;
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Upper case, as the original file system compares names (so '_' sorts after
-// the letters); other bytes as unsigned values.
-unsigned char AsciiUpper(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-// Negative, zero or positive as a sorts before, with or after b ignoring case.
-int CompareIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]) ? -1 : 1;
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 // The entry of `folder` named like `name` without regard to case; the first
 // in byte order when several differ only in case, `name` when none matches.
 // With `exactFirst` an entry spelt exactly like `name` is taken at once.
 std::string MatchInFolder(const std::string& folder, const std::string& name, bool exactFirst) {
   if (name == "." || name == "..") return name;
   if (exactFirst && SystemPathExists(folder + name)) return name;
-  const FolderListing listing = ReadFolder(folder);
-  const FolderEntry* found = listing.Find(name);
-  return found ? found->Name : name;
+  const FolderListing listing =
+      ReadFolder(folder, [&](std::string_view entry) { return SameNameIgnoringCase(entry, name); });
+  return listing.Entries.empty() ? name : listing.Entries.front().Name;
 }
 
 }  // namespace
@@ -88,18 +63,27 @@ std::string ResolvePathCase(const std::string& path) {
   return resolved;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadFileUpTo(const std::string& path, size_t limit) {
   SystemFile file = SystemOpenForReading(ResolvePathCase(path));
   std::string content;
   try {
     char buffer[65536];
-    while (size_t n = SystemRead(file, buffer, sizeof buffer)) content.append(buffer, n);
+    while (content.size() <= limit) {
+      const size_t n =
+          SystemRead(file, buffer, std::min(sizeof buffer, limit + 1 - content.size()));
+      if (n == 0) break;
+      content.append(buffer, n);
+    }
   } catch (...) {
     SystemClose(file);
     throw;
   }
   SystemClose(file);
   return content;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  return ReadFileUpTo(path, SIZE_MAX - 1);
 }
 
 TTextReader::TTextReader(const std::string& path, NameCase nameCase)
@@ -136,47 +120,93 @@ std::string TTextReader::ReadLine() {
   return line;
 }
 
+std::string TTextReader::ReadLine(size_t limit, bool& cut) {
+  std::string line;
+  bool longer = false;
+  for (;;) {
+    if (position_ >= buffer_.size() && !Refill()) break;
+    const size_t end = buffer_.find('\n', position_);
+    const size_t stop = end == std::string::npos ? buffer_.size() : end;
+    // One character beyond the limit is kept: it may be the CR of CR LF.
+    const size_t take = std::min(stop - position_, limit + 1 - line.size());
+    line.append(buffer_, position_, take);
+    position_ += take;
+    if (position_ == end) {
+      ++position_;
+      break;
+    }
+    if (line.size() > limit) {
+      const bool lineEnds = line.back() == '\r' && (position_ < buffer_.size() || Refill()) &&
+                            buffer_[position_] == '\n';
+      if (lineEnds)
+        ++position_;
+      else
+        longer = true;
+      break;
+    }
+  }
+  if (!longer && !line.empty() && line.back() == '\r') line.pop_back();
+  cut = longer || line.size() > limit;
+  if (cut) {
+    line.resize(limit);
+    atEnd_ = true;  // the rest of the file is never read
+    buffer_.clear();
+    position_ = 0;
+  }
+  return line;
+}
+
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   SystemReplaceFile(ResolvePathCase(path), bytes);
 }
 
-FolderListing ReadFolder(const std::string& folder) {
-  FolderListing listing;
-  listing.Folder = folder;
-  SystemListFolder(folder, listing.Entries);
+void SortListing(FolderListing& listing) {
   std::sort(listing.Entries.begin(), listing.Entries.end(),
             [](const FolderEntry& a, const FolderEntry& b) {
-              const int order = CompareIgnoringAsciiCase(a.Name, b.Name);
+              const int order = CompareNames(a.Name, b.Name);
               return order != 0 ? order < 0 : a.Name < b.Name;
             });
+}
+
+FolderListing ReadFolder(const std::string& folder, const NameFilter& keep) {
+  FolderListing listing;
+  listing.Folder = folder;
+  SystemListFolder(folder, listing.Entries, keep);
+  SortListing(listing);
   return listing;
 }
 
 const FolderEntry* FolderListing::Find(std::string_view name) const {
   auto first = std::lower_bound(Entries.begin(), Entries.end(), name,
                                 [](const FolderEntry& entry, std::string_view wanted) {
-                                  return CompareIgnoringAsciiCase(entry.Name, wanted) < 0;
+                                  return CompareNames(entry.Name, wanted) < 0;
                                 });
-  if (first == Entries.end() || CompareIgnoringAsciiCase(first->Name, name) != 0) return nullptr;
+  if (first == Entries.end() || CompareNames(first->Name, name) != 0) return nullptr;
   return &*first;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return EqualIgnoringAsciiCase(a, b);
-}
-
-int CompareNames(std::string_view a, std::string_view b) {
-  return CompareIgnoringAsciiCase(a, b);
 }
 
 FolderListing SearchFolder(const std::string& folder, const std::string& suffix) {
   std::string resolved = ResolvePathCase(folder);
   if (!resolved.empty() && resolved.back() != '/') resolved += '/';
-  FolderListing listing = ReadFolder(resolved);
-  std::erase_if(listing.Entries, [&](const FolderEntry& entry) {
-    const std::string_view name = entry.Name;
-    return name.size() < suffix.size() ||
-           !EqualIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
+  return ReadFolder(resolved,
+                    [&](std::string_view name) { return EndsWithIgnoringCase(name, suffix); });
+}
+
+std::vector<std::string> FindInFolder(const std::string& folder,
+                                      const std::vector<std::string>& names) {
+  std::vector<FolderEntry> entries;
+  SystemListFolder(folder, entries, [&](std::string_view entry) {
+    for (const std::string& name : names)
+      if (SameNameIgnoringCase(entry, name)) return true;
+    return false;
   });
-  return listing;
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    const std::string* best = nullptr;
+    for (const FolderEntry& entry : entries)
+      if (SameNameIgnoringCase(entry.Name, name) && (!best || entry.Name < *best))
+        best = &entry.Name;
+    paths.push_back(folder + (best ? *best : name));
+  }
+  return paths;
 }

@@ -1,4 +1,4 @@
-// Files beside the executable: its folder, ASCII-case-insensitive name lookup,
+// Files beside the executable: its folder, case-insensitive name lookup,
 // text lines, whole-file reads, directory search and atomic replacement.
 // Failures raise EInOutError with the platform's text.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/NameCase.h"
 
 // The executable's folder with a trailing '/'.
 std::string ExeFolder();
@@ -17,16 +18,18 @@ void SetExeFolder(const std::string& folder);
 // Whether SetExeFolder has set the folder.
 bool ExeFolderOverridden();
 
-// The existing path whose components match `path` without regard to ASCII
-// case; a component that matches nothing stays as given (a file about to be
-// created). A folder on the way is taken as written when it exists. The last
-// component is always looked up: of several names that differ only in case
-// the first in byte order wins, so "tivolux.ini" and "Tivolux.ini" name the
-// same file whichever form the caller spells.
+// The existing path whose components match `path` without regard to case; a component that matches
+// nothing stays as given (a file about to be created). A folder on the way is taken as written when
+// it exists. The last component is always looked up: of several names that differ only in case the
+// first in byte order wins, so "tivolux.ini" and "Tivolux.ini" name the same file whichever form
+// the caller spells.
 std::string ResolvePathCase(const std::string& path);
 
 // Reads the whole file; raises EInOutError (2 for a missing file).
 std::string ReadWholeFile(const std::string& path);
+// Reads the file up to `limit` bytes and one more, so a longer file shows as
+// longer than `limit` without being read, whatever size it claims.
+std::string ReadFileUpTo(const std::string& path, size_t limit);
 
 // A text file opened for reading, read as far as its lines are asked for.
 // Lines end at LF or CR LF and have no length limit; reading past the end
@@ -40,6 +43,10 @@ class TTextReader {
   TTextReader& operator=(const TTextReader&) = delete;
 
   std::string ReadLine();
+  // At most `limit` characters of the next line; when the line is longer the
+  // rest of it is not read and `cut` is set: the reader then stops, and the
+  // following lines read as empty. Memory stays bounded whatever the file holds.
+  std::string ReadLine(size_t limit, bool& cut);
 
  private:
   bool Refill();  // false at the end of the file
@@ -55,8 +62,8 @@ class TTextReader {
 // old file is left as it was and EInOutError is raised.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
-// One reading of a folder: its entries sorted by name without regard to ASCII
-// case (compared in upper case, as the original file system lists them; names
+// One reading of a folder: its entries sorted by name without regard to case
+// (compared in upper case, as the original file system lists them; names
 // that differ only in case follow each other in byte order), so the order is
 // the same on every file system. Names are looked up in it without reading
 // the folder again.
@@ -69,15 +76,21 @@ struct FolderListing {
   auto end() const { return Entries.end(); }
 };
 
-// Reads the folder once; a missing folder gives no entries.
-FolderListing ReadFolder(const std::string& folder);
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-// Negative, zero or positive as `a` sorts before, with or after `b` in a
-// listing's order (names that differ only in case compare equal).
-int CompareNames(std::string_view a, std::string_view b);
+// Reads the folder once; a missing folder gives no entries. With a filter,
+// only the entries it keeps are looked at and sorted.
+FolderListing ReadFolder(const std::string& folder, const NameFilter& keep = {});
+// Puts a listing's entries in ReadFolder's order.
+void SortListing(FolderListing& listing);
 
 // The entries of a folder whose names end in `suffix` (ASCII case ignored),
 // sorted as ReadFolder sorts them; the folder is found without regard to case
-// and read once. A missing folder gives none.
+// and read once. A missing folder gives none. Listing.Folder is the folder's
+// path as found, with a trailing '/'.
 FolderListing SearchFolder(const std::string& folder, const std::string& suffix);
+
+// Finds each of `names` in one reading of `folder` (with a trailing '/'),
+// without sorting it: for each name the path of the entry named like it
+// without regard to case (the first in byte order of several), or `folder` +
+// the name as given when none is. However large the folder, this is one pass.
+std::vector<std::string> FindInFolder(const std::string& folder,
+                                      const std::vector<std::string>& names);

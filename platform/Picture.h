@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
+
 // Colours as 0xRRGGBB.
 constexpr uint32_t clBlack = 0x000000;
 constexpr uint32_t clFuchsia = 0xFF00FF;
@@ -25,8 +27,8 @@ class TPicture {
 
   // Raises EPlatformError "Cannot open file <path>" when the file cannot be
   // opened and "Bitmap image is not valid" when it is no readable bitmap; the
-  // picture is unchanged then.
-  void LoadFromFile(const std::string& path);
+  // picture is unchanged then. AsGiven: the path was found in a listing.
+  void LoadFromFile(const std::string& path, NameCase nameCase = NameCase::Resolve);
   // Same for a bitmap file held in memory (embedded pictures, fuzzing).
   void LoadFromMemory(const void* data, size_t size);
 };

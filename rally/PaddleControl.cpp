@@ -1,14 +1,14 @@
-// The paddles: their pictures, the keys (and pads) and Esc, the computer player, and the
+// The paddles: their pictures, the frame's input and Esc, the computer player, and the
 // clamps that keep them in the field.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "core/Form.h"
+#include "core/FrameInput.h"
 #include "core/GameState.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
-#include "rally/PlayerInput.h"
 #include "rally/Rally.h"
 #include "resources/Resources.h"
 
@@ -59,9 +59,9 @@ void MoveComputerPaddle(double& y, int32_t size, double speed) {
   if (target > y + PaddleCentreOffset(size)) y = y + reach;
 }
 
-void MovePaddleByKeys(double& y, double speed, Side side) {
-  if (PaddleUpHeld(side)) y = y - speed * Game.FrameStep;
-  if (PaddleDownHeld(side)) y = y + speed * Game.FrameStep;
+void MovePaddleByInput(double& y, double speed, uint8_t input) {
+  if (input & InputUp) y = y - speed * Game.FrameStep;
+  if (input & InputDown) y = y + speed * Game.FrameStep;
 }
 
 // For a paddle taller than the field the second rule wins and leaves y negative.
@@ -79,17 +79,15 @@ void DrawRally() {
 }
 
 void ControlPaddles() {
-  Form1->DXInput1.Keyboard.Update();
-  Form1->DXInput1.Pads.Update();
-  if (MenuKeyHeld()) Game.MenuActive = -1;
+  if (GameInput.EitherHeld(InputLeave)) Game.MenuActive = -1;
   if (Game.Player1Computer != 0)
     MoveComputerPaddle(Game.Paddle1Y, Game.Paddle1Size, Game.Paddle1Speed);
   else
-    MovePaddleByKeys(Game.Paddle1Y, Game.Paddle1Speed, Side::Left);
+    MovePaddleByInput(Game.Paddle1Y, Game.Paddle1Speed, GameInput.Left);
   if (Game.Player2Computer != 0)
     MoveComputerPaddle(Game.Paddle2Y, Game.Paddle2Size, Game.Paddle2Speed);
   else
-    MovePaddleByKeys(Game.Paddle2Y, Game.Paddle2Speed, Side::Right);
+    MovePaddleByInput(Game.Paddle2Y, Game.Paddle2Speed, GameInput.Right);
 }
 
 void ClampPaddles() {

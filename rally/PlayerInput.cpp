@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int32_t KeyEsc = 27;
+constexpr int32_t KeySpace = 32;
+constexpr int32_t KeyPause = 19;
 
 struct SideKeys {
   int32_t Up;
@@ -64,4 +66,57 @@ bool MenuKeyHeld() {
   for (int slot = 0; slot < PadSlotCount; ++slot)
     if (Form1->DXInput1.Pads.Pad(slot).Down(PadBack | PadStart)) return true;
   return false;
+}
+
+bool PauseKeyHeld() {
+  return KeyDown(KeySpace) || KeyDown(KeyPause);
+}
+
+namespace {
+
+uint8_t SideInput(Side side, uint8_t shared) {
+  uint8_t bits = shared;
+  if (PaddleUpHeld(side)) bits |= InputUp;
+  if (PaddleDownHeld(side)) bits |= InputDown;
+  return bits;
+}
+
+uint8_t SharedInput() {
+  uint8_t bits = 0;
+  if (PauseKeyHeld()) bits |= InputPause;
+  if (MenuKeyHeld()) bits |= InputLeave;
+  return bits;
+}
+
+void ReadDevices() {
+  Form1->DXInput1.Keyboard.Update();
+  Form1->DXInput1.Pads.Update();
+}
+
+bool AnyPadHeld(bool (PadState::*direction)() const, uint32_t button) {
+  for (int slot = 0; slot < PadSlotCount; ++slot) {
+    const PadState& pad = Form1->DXInput1.Pads.Pad(slot);
+    if (pad.Down(button) || (pad.*direction)()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FrameInput ReadLocalInput() {
+  ReadDevices();
+  const uint8_t shared = SharedInput();
+  return FrameInput{SideInput(Side::Left, shared), SideInput(Side::Right, shared)};
+}
+
+uint8_t ReadOnePlayerInput() {
+  ReadDevices();
+  uint8_t bits = SharedInput();
+  if (PaddleUpHeld(Side::Left) || PaddleUpHeld(Side::Right) ||
+      AnyPadHeld(&PadState::StickUp, PadDpUp))
+    bits |= InputUp;
+  if (PaddleDownHeld(Side::Left) || PaddleDownHeld(Side::Right) ||
+      AnyPadHeld(&PadState::StickDown, PadDpDown))
+    bits |= InputDown;
+  return bits;
 }

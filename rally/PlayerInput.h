@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/FrameInput.h"
+
 enum class Side { Left, Right };
 
 // The pad slot that plays a side, or -1. The first pad plays the left side
@@ -15,3 +17,12 @@ int PadSlotForSide(Side side);
 bool PaddleUpHeld(Side side);
 bool PaddleDownHeld(Side side);
 bool MenuKeyHeld();
+bool PauseKeyHeld();  // Space or Pause
+
+// Reads the keyboard and the pads once and gives this frame's input for both
+// sides; the pause and Esc belong to the shared keyboard, so both sides hold
+// them alike.
+FrameInput ReadLocalInput();
+// One player's input when a single player plays from this machine (an online
+// match): either paddle's keys or any pad move, Esc or a pad's Back/Start leaves.
+uint8_t ReadOnePlayerInput();

@@ -4,6 +4,9 @@
 // folder together with the shipped one.
 #include <exception>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Form.h"
@@ -16,71 +19,189 @@
 
 namespace {
 
-std::string ShippedSkinFolder() {
-  return Locations().DataFolder + "Gfx/";
+// The most characters of a title or a description that can ever be shown:
+// the announcement "title:description" becomes one letter per character, and
+// the letter table has LetterCount places. Anything beyond is not read, so a
+// huge (or sparse) description file costs no more memory than a normal one.
+constexpr size_t MaxShownTextLength = LetterCount;
+
+constexpr const char* BitmapSuffixes[3] = {"b.bmp", "p.bmp", "f.bmp"};  // Ball, Paddle, Fire/Ice
+
+// Where each listed skin's files are: the folder its description was listed
+// in (as found, with a trailing '/') and the names its three bitmaps had in
+// that same reading of the folder (empty: none). Applying a skin then opens
+// them without reading the folder. Filled by ListSkins together with Skins.
+struct SkinFiles {
+  std::string Folder;
+  std::string Bitmaps[3];
+};
+SkinFiles g_skinFiles[SkinTableSize];
+
+// One reading of a skin folder: its descriptions in listing order, and its
+// bitmaps as the system lists them.
+struct SkinFolderReading {
+  FolderListing Descriptions;
+  std::vector<FolderEntry> Bitmaps;
+};
+
+SkinFolderReading ReadSkinFolder(const std::string& folder) {
+  SkinFolderReading reading;
+  std::string resolved = ResolvePathCase(folder);
+  if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+  reading.Descriptions.Folder = resolved;
+  std::vector<FolderEntry> entries;
+  SystemListFolder(resolved, entries, [](std::string_view name) {
+    return EndsWithIgnoringCase(name, ".txt") || EndsWithIgnoringCase(name, ".bmp");
+  });
+  for (FolderEntry& entry : entries)
+    (EndsWithIgnoringCase(entry.Name, ".txt") ? reading.Descriptions.Entries : reading.Bitmaps)
+        .push_back(std::move(entry));
+  SortListing(reading.Descriptions);
+  return reading;
 }
 
-// The folder a listed skin's files are read from: a name the player has in
-// their own skin folder is theirs, every other one is a shipped skin.
-std::string SkinFolder(const std::string& fileName) {
-  const std::string player = Locations().PlayerSkinFolder;
-  if (!player.empty() && SystemPathExists(ResolvePathCase(player + fileName + ".txt")))
-    return player;
-  return ShippedSkinFolder();
+// Finds the bitmaps of every skin listed from `reading` among its entries:
+// for each, the first in byte order of the names that match it ignoring case.
+void MatchListedBitmaps(const SkinFolderReading& reading, int32_t count) {
+  std::unordered_map<std::string, std::vector<std::pair<int32_t, int>>> wanted;
+  for (int32_t i = 1; i < count; ++i) {
+    if (g_skinFiles[i].Folder != reading.Descriptions.Folder) continue;
+    for (int k = 0; k < 3; ++k)
+      wanted[FoldedName(Game.Skins[i].FileName + BitmapSuffixes[k])].emplace_back(i, k);
+  }
+  if (wanted.empty()) return;
+  for (const FolderEntry& entry : reading.Bitmaps) {
+    const auto found = wanted.find(FoldedName(entry.Name));
+    if (found == wanted.end()) continue;
+    for (const auto& [i, k] : found->second) {
+      std::string& name = g_skinFiles[i].Bitmaps[k];
+      if (name.empty() || entry.Name < name) name = entry.Name;
+    }
+  }
+}
+
+// An entry put into the table by other means than ListSkins is a shipped one.
+std::string SkinFolderOf(int32_t index) {
+  if (!g_skinFiles[index].Folder.empty()) return g_skinFiles[index].Folder;
+  return ResolvePathCase(Locations().DataFolder + "Gfx") + "/";
+}
+
+// The paths of skin `index`'s three bitmaps: the names the listing found,
+// while they are still there; otherwise one reading of the folder looks for
+// them again (a bitmap added or renamed since start-up).
+std::vector<std::string> SkinBitmapPaths(int32_t index) {
+  const std::string folder = SkinFolderOf(index);
+  const std::string& name = Game.Skins[index].FileName;
+  std::vector<std::string> paths(3);
+  std::vector<std::string> missing;
+  for (int k = 0; k < 3; ++k) {
+    const std::string& found = g_skinFiles[index].Bitmaps[k];
+    if (!found.empty() && SystemPathExists(folder + found))
+      paths[k] = folder + found;
+    else
+      missing.push_back(name + BitmapSuffixes[k]);
+  }
+  if (missing.empty()) return paths;
+  const std::vector<std::string> lookedUp = FindInFolder(folder, missing);
+  for (size_t k = 0, next = 0; k < 3; ++k)
+    if (paths[k].empty()) paths[k] = lookedUp[next++];
+  return paths;
 }
 
 TPicture& ItemPicture(ImageItem item) {
   return Form1->DXImageList1.Items[item].Picture;
 }
 
+// A listed description file and how it failed to be read.
+struct ListingFailure {
+  std::string Cause;  // the error's text without the file, e.g. "File not found."
+  std::string File;   // the listed file as the player sees it
+};
+
+std::string CauseOf(const std::exception& error) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&error))
+    return InOutErrorText(io->ErrorCode);
+  return ErrorMessageText(error);
+}
+
+// The listed file, and the name the game reads for it when the listed name
+// holds more than one dot ("night.old.txt (read as night.txt)").
+std::string ListedFileText(const std::string& folder, const std::string& listedName,
+                           const std::string& readName) {
+  std::string text = SystemDisplayPath(folder + listedName);
+  if (!SameNameIgnoringCase(listedName, readName)) text += " (read as " + readName + ")";
+  return text;
+}
+
 // Descriptions that could not be read while listing, reported together in
-// one message: a folder of thousands of broken files gives one box, not one
-// box each.
+// one message with one line per cause: a folder of thousands of broken files
+// gives one box, not one box each, and says why each group failed.
 class ListingFailures {
  public:
-  void Add(const std::string& fileName, const std::string& message) {
-    if (count_++ == 0) firstMessage_ = message;
-    if (names_.size() < ShownNames) names_.push_back(fileName);
+  void Add(const std::string& cause, const std::string& file) {
+    for (Group& group : groups_)
+      if (group.Cause == cause) {
+        group.Add(file);
+        return;
+      }
+    groups_.push_back({cause, 0, {}});
+    groups_.back().Add(file);
   }
 
   void Report() const {
-    if (count_ == 0) return;
-    if (count_ == 1) {
-      ShowPlatformMessage(firstMessage_);
-      return;
+    if (groups_.empty()) return;
+    std::string text;
+    for (const Group& group : groups_) {
+      if (!text.empty()) text += '\n';
+      text += group.Text();
     }
-    std::string text = firstMessage_;
-    text += " ";
-    text += std::to_string(count_);
-    text += " skin descriptions could not be read: ";
-    for (size_t i = 0; i < names_.size(); ++i) {
-      if (i > 0) text += ", ";
-      text += names_[i];
-    }
-    if (count_ > names_.size()) text += ", ...";
     ShowPlatformMessage(text);
   }
 
  private:
   static constexpr size_t ShownNames = 3;
-  size_t count_ = 0;
-  std::string firstMessage_;
-  std::vector<std::string> names_;
+  struct Group {
+    std::string Cause;
+    size_t Count;
+    std::vector<std::string> Files;
+    void Add(const std::string& file) {
+      if (Count++ < ShownNames) Files.push_back(file);
+    }
+    std::string Text() const {
+      std::string text = Cause + " " + std::to_string(Count) +
+                         (Count == 1 ? " skin description" : " skin descriptions") +
+                         " could not be read: ";
+      for (size_t i = 0; i < Files.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += Files[i];
+      }
+      if (Count > Files.size()) text += ", ...";
+      return text;
+    }
+  };
+  std::vector<Group> groups_;
 };
+
+// Title and description, each to the length that can be shown. A title too
+// long to leave room for any letter of the description ends the reading.
+void ReadDescriptionLines(TTextReader& file, SkinEntry& entry) {
+  bool cut = false;
+  entry.Title = file.ReadLine(MaxShownTextLength, cut);
+  if (!cut) entry.Description = file.ReadLine(MaxShownTextLength, cut);
+}
 
 // Reads title and description into `entry`, opening the description that
 // the folder's one reading names; false when it cannot be read.
-bool ReadSkinDescription(const FolderListing& listing, SkinEntry& entry,
+bool ReadSkinDescription(const FolderListing& listing, const FolderEntry& listed, SkinEntry& entry,
                          ListingFailures& failures) {
   const std::string fileName = entry.FileName + ".txt";
   const FolderEntry* found = listing.Find(fileName);
   try {
     TTextReader file(listing.Folder + (found ? found->Name : fileName), NameCase::AsGiven);
-    entry.Title = file.ReadLine();
-    entry.Description = file.ReadLine();
+    ReadDescriptionLines(file, entry);
     return true;
   } catch (const std::exception& error) {
-    failures.Add(fileName, ErrorMessageText(error));
+    failures.Add(CauseOf(error), ListedFileText(listing.Folder, listed.Name, fileName));
     return false;
   }
 }
@@ -92,7 +213,9 @@ void AddListedSkin(const FolderListing& listing, const FolderEntry& found, int32
   SkinEntry& entry = Game.Skins[n];
   entry = SkinEntry{};
   entry.FileName = NameBeforeDot(found.Name);
-  if (ReadSkinDescription(listing, entry, failures)) ++n;
+  if (!ReadSkinDescription(listing, found, entry, failures)) return;
+  g_skinFiles[n] = SkinFiles{};
+  g_skinFiles[n++].Folder = listing.Folder;
 }
 
 // Adds the skins of the player's and the shipped folder's listings to Skins
@@ -135,20 +258,27 @@ void ListSkins() {
   int32_t n = 1;
   ListingFailures failures;
   const GameLocations at = Locations();
-  const FolderListing player =
-      at.PlayerSkinFolder.empty() ? FolderListing{} : SearchFolder(at.PlayerSkinFolder, ".txt");
-  AddListedSkins(player, SearchFolder(at.DataFolder + "Gfx", ".txt"), n, failures);
-  for (int32_t i = n; i < SkinTableSize; ++i) Game.Skins[i] = SkinEntry{};
+  const SkinFolderReading player =
+      at.PlayerSkinFolder.empty() ? SkinFolderReading{} : ReadSkinFolder(at.PlayerSkinFolder);
+  const SkinFolderReading shipped = ReadSkinFolder(at.DataFolder + "Gfx");
+  AddListedSkins(player.Descriptions, shipped.Descriptions, n, failures);
+  if (!at.PlayerSkinFolder.empty()) MatchListedBitmaps(player, n);
+  MatchListedBitmaps(shipped, n);
+  for (int32_t i = n; i < SkinTableSize; ++i) {
+    Game.Skins[i] = SkinEntry{};
+    g_skinFiles[i] = SkinFiles{};
+  }
   Game.SkinCount = n;
   failures.Report();
 }
 
+// The folder is not read again when the listing found the three bitmaps, and
+// at most once otherwise, however many skins it holds.
 void LoadSkinPictures() {
-  const std::string& name = Game.Skins[Game.SkinIndex].FileName;
-  const std::string base = SkinFolder(name) + name;
-  ItemPicture(ItemBall).LoadFromFile(base + "b.bmp");
-  ItemPicture(ItemPaddle).LoadFromFile(base + "p.bmp");
-  ItemPicture(ItemFireIce).LoadFromFile(base + "f.bmp");
+  const std::vector<std::string> paths = SkinBitmapPaths(Game.SkinIndex);
+  ItemPicture(ItemBall).LoadFromFile(paths[0], NameCase::AsGiven);
+  ItemPicture(ItemPaddle).LoadFromFile(paths[1], NameCase::AsGiven);
+  ItemPicture(ItemFireIce).LoadFromFile(paths[2], NameCase::AsGiven);
 }
 
 void RestoreBuiltInPictures() {

@@ -16,14 +16,16 @@
 # written to relative names, so a runner needs no access beyond that folder.
 #
 # Options:
-#   --folder DIR   the game's files: gr.sys, Gfx/, tivolux.ini (default build/bin)
+#   --folder DIR   the game's files: gr.sys, Gfx/, tivolux.ini (default: the
+#                  shipped ones, data/skins/ and data/tivolux.ini with the
+#                  build's gr.sys, never the settings a player changed)
 #   --out DIR      where runs are kept (default: a new temporary folder)
 #   --seed N       the seed of every run (default 20261218)
 #   --replay NAME  only this replay (tests/replays/NAME.txt); may be repeated
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-folder=$repo/build/bin
+folder=
 out=
 seed=20261218
 replays=()
@@ -57,14 +59,22 @@ absolute_words() {
 mapfile -t reference < <(absolute_words "$1")
 mapfile -t other < <(absolute_words "$2")
 
+[ -n "$out" ] || out=$(mktemp -d "${TMPDIR:-/tmp}/tivolux-replays.XXXXXX")
+mkdir -p "$out"
+if [ -z "$folder" ]; then
+  folder=$out/shipped
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  cp -R "$repo/data/skins" "$folder/Gfx"
+  cp "$repo/data/tivolux.ini" "$folder/"
+  [ ! -e "$repo/build/bin/gr.sys" ] || cp "$repo/build/bin/gr.sys" "$folder/"
+fi
 for file in gr.sys Gfx tivolux.ini; do
   [ -e "$folder/$file" ] || { echo "compare-replays: $folder has no $file" >&2; exit 2; }
 done
 if ((${#replays[@]} == 0)); then
   for script in "$repo"/tests/replays/*.txt; do replays+=("$(basename "$script" .txt)"); done
 fi
-[ -n "$out" ] || out=$(mktemp -d "${TMPDIR:-/tmp}/tivolux-replays.XXXXXX")
-mkdir -p "$out"
 
 # run SIDE REPLAY COMMAND...: one replay in its own folder; prints seconds taken.
 run() {

@@ -3,7 +3,7 @@
 # folder (DESTDIR), makes it read-only and runs the installed copy there with
 # its home in a temporary folder: a first run without settings, Quit writing
 # the player's settings file, a skin of the player's own; checks that the build
-# folder still runs portable; then builds the .deb and checks it with lintian,
+# folder (a copy of it) still runs portable; then builds the .deb and checks it with lintian,
 # desktop-file-validate and appstreamcli, and unpacks it to check its tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -96,7 +96,7 @@ expect_equal "SkinCount with the player's skin" 4 "$(field "$dump" SkinCount)"
 expect_equal "SkinIndex after one click" 1 "$(field "$dump" SkinIndex)"
 grep -q '"FileName":"aaa","Title":"My own skin","Description":"made at home"' <<<"$dump" ||
   fail "the player's skin is not the first listed: $dump"
-expect_equal "settings after choosing the skin" $'0\r\n 8.00000000000000E-0001\r\n1\r\n.' \
+expect_equal "settings after choosing the skin" $'0\r\n 8.00000000000000E-0001\r\n1\r\naaa\r\n.' \
   "$(cat "$home/.config/tivolux/tivolux.ini"; echo .)"
 out=$(installed_runner $'frame 3\ndump')
 grep -q '^message:' <<<"$out" && fail "starting with the player's skin showed a message: $out"
@@ -117,16 +117,17 @@ expect_equal "what the game printed" "" "$errors"
 stage_after=$(cd "$stage" && find . -printf '%p %m %s\n' | sort && find . -type f -exec md5sum {} + | sort)
 [ "$stage_before" == "$stage_after" ] || fail "the installed tree changed"
 
-echo "-- the build folder still runs portable"
-ini=$build/bin/tivolux.ini
-saved=$work/saved.ini
-cp "$ini" "$saved"
-restore_ini() { cp "$saved" "$ini"; }
-trap 'restore_ini; cleanup' EXIT
+echo "-- a copy of the build folder still runs portable"
+# A copy, laid out as build/bin is: the player's own settings there stay untouched.
+portable=$work/portable
+mkdir -p "$portable"
+cp -R "$build/bin/tivolux-headless" "$build/bin/gr.sys" "$root/data/skins" "$portable/"
+mv "$portable/skins" "$portable/Gfx"
+ini=$portable/tivolux.ini
 printf '1\r\n 5.00000000000000E-0001\r\n0\r\n' >"$ini"
 portable_home=$work/portable-home
 mkdir -p "$portable_home"
-out=$(env -i PATH=/usr/bin:/bin HOME="$portable_home" "$build/bin/tivolux-headless" --seed 7 - \
+out=$(env -i PATH=/usr/bin:/bin HOME="$portable_home" "$portable/tivolux-headless" --seed 7 - \
   <<<$'frame 3\ndump\nset Language 0\n'"$click_quit")
 grep -q '^message:' <<<"$out" && fail "the build folder showed a message: $out"
 expect_equal "Language read beside the executable" 1 "$(field "$(grep '^{' <<<"$out")" Language)"

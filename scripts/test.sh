@@ -36,3 +36,6 @@ bash scripts/test-windows.sh
 
 echo "== the browser build: the runner as WebAssembly and the page in Chromium"
 bash scripts/test-web.sh
+
+echo "== the room server: its tests against the real process, the fuzzer, a flood on loopback"
+bash scripts/test-server.sh

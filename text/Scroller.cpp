@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/GameState.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
 #include "platform/Rounding.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int32_t ScrollerTop = 180;
 constexpr int32_t CharacterWidth = 20;
 constexpr int64_t WindowExtra = 32;  // characters drawn after the first one
+// The largest greetings file shown: a text of this length takes more than
+// five days of menu to scroll past once. A larger file is not read at all.
+constexpr size_t MaxGreetingsBytes = size_t{4} << 20;
 
 // Invisible at the right edge, full from 385 down to 255, gone at 0.
 int32_t ScrollerAlpha(double x) {
@@ -46,7 +50,11 @@ void DrawScrollerWindow() {
 }  // namespace
 
 void LoadGreetings() {
-  const std::string stored = ReadWholeFile(Locations().DataFolder + "gr.sys");
+  const std::string path = Locations().DataFolder + "gr.sys";
+  const std::string stored = ReadFileUpTo(path, MaxGreetingsBytes);
+  if (stored.size() > MaxGreetingsBytes)
+    throw EPlatformError(SystemDisplayPath(path) +
+                         ": The greetings file is larger than 4 MB; it is not shown.");
   Game.ScrollText.reserve(Game.ScrollText.size() + stored.size());
   int k = 0;
   for (char b : stored) {

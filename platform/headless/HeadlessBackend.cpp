@@ -6,6 +6,7 @@
 #include <cstring>
 
 void HeadlessBackend::Present(const uint16_t* pixels) {
+  Presented = pixels;
   if (CaptureFrames) LastFrame.assign(pixels, pixels + 640 * 480);
   ++PresentCount;
 }

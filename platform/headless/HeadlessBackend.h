@@ -22,8 +22,11 @@ class HeadlessBackend : public PlatformBackend {
   bool SystemCursorVisible = true;
   size_t IconBytes = 0;  // the size of the window icon's file, once set
   int PresentCount = 0;
-  std::vector<uint16_t> LastFrame;     // the last presented picture, 640 x 480
-  bool CaptureFrames = true;           // false: presenting only counts (benchmarks)
+  std::vector<uint16_t> LastFrame;  // the last presented picture, 640 x 480
+  bool CaptureFrames = true;        // false: LastFrame is not kept (benchmarks, the runner)
+  // The back buffer last presented. It shows that picture until the next
+  // frame starts drawing, so a reader between frames needs no copy of it.
+  const uint16_t* Presented = nullptr;
   TouchPoint Touches[MaxTouchPoints];  // fingers held now, the first TouchCount of them
   int TouchCount = 0;
   std::vector<std::string> Messages;  // every message box text, in order

@@ -32,28 +32,30 @@ int InOutErrorCodeFromErrno(int errnoValue) {
     case ENOSPC:
     case EDQUOT:
       return 101;
+    case ELOOP:
+      return LinkLoopErrorCode;
     default:
       return errnoValue;
   }
 }
 
-[[noreturn]] void RaiseErrno(int errnoValue) {
-  RaiseInOutError(InOutErrorCodeFromErrno(errnoValue));
+[[noreturn]] void RaiseErrno(int errnoValue, const std::string& path) {
+  RaiseInOutError(InOutErrorCodeFromErrno(errnoValue), path);
 }
 
-[[noreturn]] void RaiseLastErrno() {
-  RaiseErrno(errno != 0 ? errno : EIO);
+[[noreturn]] void RaiseLastErrno(const std::string& path) {
+  RaiseErrno(errno != 0 ? errno : EIO, path);
 }
 
-void WriteAll(int fd, const std::string& bytes) {
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
   size_t written = 0;
   while (written < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseLastErrno();
+      RaiseLastErrno(path);
     }
-    if (n == 0) RaiseInOutError(101);
+    if (n == 0) RaiseInOutError(101, path);
     written += static_cast<size_t>(n);
   }
 }
@@ -84,17 +86,23 @@ mode_t ModeForReplacement(const std::string& target) {
 
 // Where a write to `path` lands: a symbolic link is followed (relative links
 // from the link's own folder) so the link stays and its target is replaced.
-std::string FollowLinks(std::string path) {
+// Only a regular file, or a name where nothing is yet, may be replaced: a
+// rename over a device, FIFO, socket or folder would put the settings in its
+// place (a link to /dev/null would turn it into a file), so those are refused.
+std::string ReplaceableTarget(const std::string& requested) {
+  std::string path = requested;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (lstat(path.c_str(), &info) != 0) return path;  // nothing there yet
+    if (S_ISREG(info.st_mode)) return path;
+    if (!S_ISLNK(info.st_mode)) RaiseErrno(EACCES, requested);
     std::string link(PATH_MAX, '\0');
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-    if (length < 0) RaiseLastErrno();
+    if (length < 0) RaiseLastErrno(requested);
     link.resize(static_cast<size_t>(length));
     path = link.starts_with('/') ? link : FolderOf(path) + link;
   }
-  RaiseErrno(ELOOP);
+  RaiseErrno(ELOOP, requested);
 }
 
 constexpr char TemporaryInfix[] = ".tmp-";
@@ -153,19 +161,33 @@ bool SystemPathExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-bool SystemListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
-  std::string prefix = folder.empty() ? std::string("./") : folder;
-  if (prefix.back() != '/') prefix += '/';
-  DIR* dir = opendir(prefix.c_str());
+namespace {
+
+// A regular file by the listing's own type; a link (by its final target) or
+// an entry of a file system that gives no type is looked up.
+bool IsPlainFileEntry(DIR* dir, const dirent& entry) {
+#ifdef DT_REG
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+#endif
+  struct stat info;
+  return fstatat(dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+bool SystemListFolder(const std::string& folder, std::vector<FolderEntry>& entries,
+                      const NameFilter& keep) {
+  const std::string path = folder.empty() ? std::string(".") : folder;
+  DIR* dir = opendir(path.c_str());
   if (!dir) return false;
   while (dirent* entry = readdir(dir)) {
-    FolderEntry found;
-    found.Name = entry->d_name;
-    if (found.Name == "." || found.Name == "..") continue;
-    struct stat info;
-    found.IsPlainFile = stat((prefix + found.Name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    found.Hidden = found.Name[0] == '.';
-    entries.push_back(std::move(found));
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || (keep && !keep(name))) continue;
+    FolderEntry& found = entries.emplace_back();
+    found.Name = name;
+    found.IsPlainFile = IsPlainFileEntry(dir, *entry);
+    found.Hidden = name[0] == '.';
   }
   closedir(dir);
   return true;
@@ -175,7 +197,7 @@ bool SystemListFolder(const std::string& folder, std::vector<FolderEntry>& entri
 // of waiting for a writer; blocking reads are restored for a regular file.
 SystemFile SystemOpenForReading(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) RaiseLastErrno();
+  if (fd < 0) RaiseLastErrno(path);
   struct stat info;
   int error = 0;
   if (fstat(fd, &info) != 0)
@@ -186,7 +208,7 @@ SystemFile SystemOpenForReading(const std::string& path) {
     error = errno != 0 ? errno : EIO;
   if (error != 0) {
     close(fd);
-    RaiseErrno(error);
+    RaiseErrno(error, path);
   }
   return fd;
 }
@@ -195,7 +217,7 @@ size_t SystemRead(SystemFile file, char* data, size_t size) {
   for (;;) {
     ssize_t n = read(static_cast<int>(file), data, size);
     if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) RaiseLastErrno();
+    if (errno != EINTR) RaiseLastErrno({});
   }
 }
 
@@ -204,18 +226,18 @@ void SystemClose(SystemFile file) {
 }
 
 void SystemReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string target = FollowLinks(path);
+  const std::string target = ReplaceableTarget(path);
   std::string temporary = target + TemporaryInfix + std::string(TemporaryRandomLength, 'X');
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) RaiseLastErrno();
+  if (fd < 0) RaiseLastErrno(path);
   try {
-    WriteAll(fd, bytes);
-    if (fsync(fd) != 0) RaiseLastErrno();
+    WriteAll(fd, bytes, path);
+    if (fsync(fd) != 0) RaiseLastErrno(path);
     fchmod(fd, ModeForReplacement(target));
     int closed = close(fd);
     fd = -1;
-    if (closed != 0) RaiseLastErrno();
-    if (rename(temporary.c_str(), target.c_str()) != 0) RaiseLastErrno();
+    if (closed != 0) RaiseLastErrno(path);
+    if (rename(temporary.c_str(), target.c_str()) != 0) RaiseLastErrno(path);
   } catch (...) {
     if (fd >= 0) close(fd);
     unlink(temporary.c_str());
@@ -226,4 +248,8 @@ void SystemReplaceFile(const std::string& path, const std::string& bytes) {
 #ifdef __EMSCRIPTEN__
   BrowserFileWritten(target);
 #endif
+}
+
+std::string SystemDisplayPath(const std::string& path) {
+  return path;
 }

@@ -126,10 +126,10 @@ void LoadFromRW(TPicture& picture, SDL_RWops* rw) {
 
 // The whole file, at most MaxFileBytes + 1 bytes of it; raises "Cannot open
 // file" when it cannot be opened (missing, a folder, FIFO or device).
-std::string ReadBitmapFile(const std::string& path) {
+std::string ReadBitmapFile(const std::string& path, NameCase nameCase) {
   SystemFile file;
   try {
-    file = SystemOpenForReading(ResolvePathCase(path));
+    file = SystemOpenForReading(nameCase == NameCase::Resolve ? ResolvePathCase(path) : path);
   } catch (const EPlatformError&) {
     throw EPlatformError("Cannot open file " + path);
   }
@@ -151,8 +151,8 @@ std::string ReadBitmapFile(const std::string& path) {
 
 }  // namespace
 
-void TPicture::LoadFromFile(const std::string& path) {
-  const std::string bytes = ReadBitmapFile(path);
+void TPicture::LoadFromFile(const std::string& path, NameCase nameCase) {
+  const std::string bytes = ReadBitmapFile(path, nameCase);
   if (bytes.size() > MaxFileBytes) throw EPlatformError(NotValid);
   LoadFromMemory(bytes.data(), bytes.size());
 }

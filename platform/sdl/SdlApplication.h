@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/Backend.h"
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 // On Windows SDL_main.h renames the program's main, so that SDL2main's WinMain
 // starts it with the command line in UTF-8.

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/MessageScreen.h"
+#include "platform/Scaling.h"
 #include "platform/sdl/SdlApplication.h"
 
 namespace {
@@ -288,6 +290,7 @@ void SdlBackend::WatchVsync() {
 }
 
 void SdlBackend::Present(const uint16_t* pixels) {
+  lastPixels_ = pixels;
   if (software_)
     PresentThroughSurface(pixels);
   else if (renderer_)
@@ -413,14 +416,89 @@ void SdlBackend::ReadCursor(int32_t& x, int32_t& y) {
   y = point.Y;
 }
 
+// The system's message box, or where it cannot be shown (a desktop without a
+// message helper), the message in the game's own window. Either way the game
+// waits until it is answered, and that time is no game time.
 void SdlBackend::ShowMessage(const std::string& text) {
+  const uint64_t shownAt = SDL_GetTicks64();
   // A hidden window (before start-up has shown it) cannot be a parent.
   SDL_Window* parent =
       window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
   // Also on standard error, so a report is kept where a terminal or log sees it.
   std::fprintf(stderr, "Tivolux: %s\n", text.c_str());
   std::fflush(stderr);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), parent);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tivolux", text.c_str(), parent) != 0)
+    ShowMessageInWindow(text);
+  messageMs_ += SDL_GetTicks64() - shownAt;
+  nextPresentNs_ = 0;
+  lastPresentNs_ = 0;
+}
+
+// Shown full screen like the game, with the system cursor to aim at the
+// button; presented again after every event, so a resized or exposed window
+// shows it too. Closing the window answers it (and ends the game).
+void SdlBackend::ShowMessageInWindow(const std::string& text) {
+  const MessagePainter paint = CurrentMessagePainter();
+  if (!window_ || !paint) return;
+  auto picture = std::make_unique<TDXSurface>();
+  if (lastPixels_) std::memcpy(picture->Pixels, lastPixels_, sizeof picture->Pixels);
+  const TRect button = paint(text, *picture);
+  EnterFullScreen();
+  const int cursor = SDL_ShowCursor(SDL_QUERY);
+  SDL_ShowCursor(SDL_ENABLE);
+  buttonPressed_ = false;
+  keyPressed_ = SDL_SCANCODE_UNKNOWN;
+  padButtonPressed_ = -1;
+  redrawAll_ = true;
+  const uint16_t* gamePixels = lastPixels_;
+  for (bool answered = false; !answered && !quit_;) {
+    Present(picture->Pixels);
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, 500)) continue;
+    do {
+      HandleEvent(event);
+      answered = AnswersMessage(event, button) || answered;
+    } while (SDL_PollEvent(&event));
+  }
+  lastPixels_ = gamePixels;
+  SDL_ShowCursor(cursor);
+}
+
+// A click on the button, or Return, Space or Esc, or a pad's A, B or Start:
+// answered when released, so the press never reaches the game.
+bool SdlBackend::AnswersMessage(const SDL_Event& event, const TRect& button) {
+  auto onButton = [&](int windowX, int windowY) {
+    const PicturePoint point = WindowToPicture(windowX, windowY, windowWidth_, windowHeight_,
+                                               outputWidth_, outputHeight_, layout_);
+    return InsideRect(button, point.X, point.Y);
+  };
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        buttonPressed_ = onButton(event.button.x, event.button.y);
+      return false;
+    case SDL_MOUSEBUTTONUP:
+      return event.button.button == SDL_BUTTON_LEFT && buttonPressed_ &&
+             onButton(event.button.x, event.button.y);
+    case SDL_KEYDOWN:
+      for (SDL_Scancode key :
+           {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE, SDL_SCANCODE_ESCAPE})
+        if (event.key.keysym.scancode == key && !(event.key.keysym.mod & KMOD_ALT))
+          keyPressed_ = key;
+      return false;
+    case SDL_KEYUP:
+      return keyPressed_ != SDL_SCANCODE_UNKNOWN && event.key.keysym.scancode == keyPressed_;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
+          event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+          event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+        padButtonPressed_ = event.cbutton.button;
+      return false;
+    case SDL_CONTROLLERBUTTONUP:
+      return padButtonPressed_ >= 0 && event.cbutton.button == padButtonPressed_;
+    default:
+      return false;
+  }
 }
 
 std::unique_ptr<PlatformBackend> CreateSdlBackend(const DisplayOptions& options) {

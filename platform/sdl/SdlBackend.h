@@ -9,8 +9,9 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/ImageList.h"
+#include "platform/Scaling.h"
 #include "platform/sdl/Gamepads.h"
-#include "platform/sdl/Scaling.h"
 
 class SdlBackend : public PlatformBackend {
  public:
@@ -18,7 +19,8 @@ class SdlBackend : public PlatformBackend {
   ~SdlBackend() override;
   bool Ok() const { return window_ != nullptr; }
 
-  uint64_t TickCount() override { return SDL_GetTicks64(); }
+  // Time while a message is shown is no game time: the counter stands still.
+  uint64_t TickCount() override { return SDL_GetTicks64() - messageMs_; }
   void ProcessEvents() override;
   void WaitForEvent() override;
   bool QuitRequested() override { return quit_; }
@@ -46,6 +48,8 @@ class SdlBackend : public PlatformBackend {
   void PresentThroughRenderer(const uint16_t* pixels);
   void PresentThroughSurface(const uint16_t* pixels);
   bool DrawPrescaled(const PictureLayout& layout);
+  void ShowMessageInWindow(const std::string& text);
+  bool AnswersMessage(const SDL_Event& event, const TRect& button);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -80,5 +84,12 @@ class SdlBackend : public PlatformBackend {
   // Presses seen in this pass's events, so a tap between two frames counts.
   bool keyTapped_[256] = {};
   bool leftButtonTapped_ = false;
+  // The in-window message: the back buffer last presented (its picture goes
+  // dimmed behind the message), what was pressed on it, the time it took.
+  const uint16_t* lastPixels_ = nullptr;
+  bool buttonPressed_ = false;
+  SDL_Scancode keyPressed_ = SDL_SCANCODE_UNKNOWN;
+  int padButtonPressed_ = -1;
+  uint64_t messageMs_ = 0;
   SdlGamepads gamepads_;
 };

@@ -3,16 +3,14 @@
 #include <vector>
 
 #include "core/GameState.h"
-#include "rally/Rally.h"
-#include "tests/support/HeadlessGame.h"
+#include "tests/rally/RallyTest.h"
 
 namespace {
 
-class TouchPaddlesTest : public GameTest {
+class TouchPaddlesTest : public RallyTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    Game.FrameStep = 1.0;
+    RallyTest::SetUp();
     Game.Player1Computer = 0;
     Game.Player2Computer = 0;
     Game.MenuActive = 0;
@@ -28,7 +26,7 @@ class TouchPaddlesTest : public GameTest {
   std::pair<double, double> Moves() {
     Game.Paddle1Y = 200;
     Game.Paddle2Y = 200;
-    ControlPaddles();
+    ControlPaddlesFromDevices();
     G().Backend.FinishPass();
     return {Game.Paddle1Y - 200, Game.Paddle2Y - 200};
   }

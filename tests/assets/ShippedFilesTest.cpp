@@ -93,7 +93,7 @@ class FirstRun : public ::testing::Test {
     folder_ = MakeTempFolder();
     fs::copy_file(kBin + "gr.sys", folder_ + "gr.sys");
     fs::copy_file(kData + "tivolux.ini", folder_ + "tivolux.ini");
-    fs::copy(kBin + "Gfx", folder_ + "Gfx");
+    fs::copy(kData + "skins", folder_ + "Gfx");  // what the build copies into Gfx/
     game_ = std::make_unique<HeadlessGame>(folder_);
   }
   void TearDown() override {

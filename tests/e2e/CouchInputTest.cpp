@@ -13,6 +13,7 @@
 #include "tests/e2e/Screenshots.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/ShippedFiles.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the headers above.
 // clang-format off
@@ -67,7 +68,8 @@ class CouchInputTest : public ::testing::Test {
           << tool << " is missing: the test command installs it (scripts/setup.sh)";
     ASSERT_TRUE(fs::exists("tivolux")) << "run from the build's bin folder";
     folder_ = MakeTempFolder();
-    for (const char* name : {"tivolux", "tivolux.ini", "gr.sys"}) fs::copy(name, folder_ + name);
+    fs::copy("tivolux", folder_ + "tivolux");
+    CopyShippedFiles(folder_);
     StartXServer();
   }
   void TearDown() override {

@@ -21,6 +21,7 @@
 #include "tests/e2e/Screenshots.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/ShippedFiles.h"
 #include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
@@ -137,9 +138,8 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
       ASSERT_EQ(std::system((std::string("command -v ") + tool + " >/dev/null").c_str()), 0)
           << tool << " is missing: the test command installs it (scripts/setup.sh)";
     folder_ = MakeTempFolder();
-    for (const char* name : {"tivolux", "tivolux.ini", "gr.sys"})
-      fs::copy(child::BinFolder() + name, folder_ + name);
-    fs::copy(child::BinFolder() + "Gfx", folder_ + "Gfx", fs::copy_options::recursive);
+    fs::copy(child::BinFolder() + "tivolux", folder_ + "tivolux");
+    CopyShippedFiles(folder_);
     shots_ = child::BinFolder() + "../e2e-screens/";
     fs::create_directories(shots_);
   }

@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/MessageScreen.h"
+#include "core/GameState.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/e2e/Screenshots.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/ShippedFiles.h"
 #include "tests/support/XDisplays.h"
 
 namespace fs = std::filesystem;
@@ -164,14 +167,10 @@ class WindowTest : public ::testing::Test {
     FAIL() << "no X server could be started";
   }
 
-  // The built game with its files, copied into the test's own folder.
+  // The built game with the shipped files, in the test's own folder.
   void CopyGame(bool withGreetings) {
-    const fs::path bin = fs::path(game_path_).parent_path();
     fs::copy(game_path_, folder_ + GameName());
-    fs::copy(bin / "tivolux.ini", folder_ + "tivolux.ini");
-    if (withGreetings) fs::copy(bin / "gr.sys", folder_ + "gr.sys");
-    if (fs::exists(bin / "Gfx"))
-      fs::copy(bin / "Gfx", folder_ + "Gfx", fs::copy_options::recursive);
+    CopyShippedFiles(folder_, withGreetings);
   }
 
   std::string GameName() const { return fs::path(game_path_).filename().string(); }
@@ -296,23 +295,64 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
     if (entry.path().filename().string() == "tivolux.ini" ||
         entry.path().filename().string() == "Tivolux.ini")
       settings = ReadFile(entry.path().string());
-  EXPECT_EQ(settings, "0\r\n 8.00000000000000E-0001\r\n0\r\n");
+  EXPECT_EQ(settings, ShippedSettings);
   EXPECT_TRUE(fs::is_empty(folder_ + "elsewhere")) << "a file was written to the working folder";
 }
 
-TEST_F(WindowTest, MissingGreetingsFileIsReportedAndTheGameGoesOn) {
+// The glyph of `c` in the game's font (letters shown as capitals).
+int GlyphOf(char c) {
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return static_cast<int>(std::string(FontGlyphOrder).find(c));
+}
+
+// Whether the screen shows `text` as the in-window message: the box's and the
+// button's frames where the layout puts them, and every glyph of the text.
+bool ShowsMessage(const Shot& shot, const StoredPictures& pictures, const std::string& text) {
+  if (shot.Width != 1280) return false;
+  const MessageLayout layout = LayOutMessage(text);
+  const uint32_t frame = Expand565(ToRgb565(0x00FF00));
+  for (const TRect& rect : {layout.Box, layout.Button})
+    for (int x = rect.Left; x < rect.Right; x += 7)
+      if (!Near(shot.At(x * kScale, rect.Top * kScale), frame, 8)) return false;
+  const std::string& line = layout.Lines[0];
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ' ') continue;
+    const int left = MessageLineLeft(line.size()) + 20 * static_cast<int>(i);
+    if (LitShare(shot, pictures, ItemFont, GlyphOf(line[i]), left, layout.TextTop) < 0.9)
+      return false;
+  }
+  return true;
+}
+
+// A start-up error stops start-up until the player answers it. The Windows
+// game shows the system's message box (Wine's); the Linux game asks SDL for
+// one, which in this X server cannot open (no message helper, and no fonts
+// for SDL's own box), so the message appears in the game's window instead.
+TEST_F(WindowTest, MissingGreetingsFileIsReportedUntilAnsweredAndTheGameGoesOn) {
   CopyGame(false);
   StartGame();
-  // The message box blocks start-up until it is answered, as for a player.
-  bool reported = WaitFor(15000, [&] {
-    return ReadFile(folder_ + "stderr.txt").find("File not found.") != std::string::npos;
+  // The message names the file; Wine writes the folder as a Windows path.
+  const std::string text = folder_ + "gr.sys: File not found.";
+  bool reported = WaitFor(first_menu_ms_, [&] {
+    return ReadFile(folder_ + "stderr.txt").find("gr.sys: File not found.") != std::string::npos;
   });
-  EXPECT_TRUE(reported) << "no \"File not found.\" report; stderr: "
+  ASSERT_TRUE(reported) << "no \"gr.sys: File not found.\" report; stderr: "
                         << ReadFile(folder_ + "stderr.txt");
-  // Answer the box as a player would: Return with the pointer over it.
-  for (int attempt = 0; attempt < 20 && !WaitForMenu(500); ++attempt) {
-    MoveTo(320, 165);
-    RunCommand("DISPLAY=" + display_ + " xdotool key Return >/dev/null 2>&1");
+  if (!launcher_.empty()) {
+    // Answer the system's box as a player would: Return with the pointer over it.
+    for (int attempt = 0; attempt < 20 && !WaitForMenu(500); ++attempt) {
+      MoveTo(320, 165);
+      RunCommand("DISPLAY=" + display_ + " xdotool key Return >/dev/null 2>&1");
+    }
+  } else {
+    ASSERT_TRUE(WaitFor(5000, [&] { return ShowsMessage(Screenshot(), pictures_, text); }))
+        << "the message is not shown in the game's window";
+    EXPECT_FALSE(WaitForMenu(1000)) << "start-up went on before the message was answered";
+    EXPECT_TRUE(ShowsMessage(Screenshot(), pictures_, text));
+    FocusGame();
+    const MessageLayout layout = LayOutMessage(text);
+    ClickAt((layout.Button.Left + layout.Button.Right) / 2,
+            (layout.Button.Top + layout.Button.Bottom) / 2);
   }
   MoveTo(5, 470);
   EXPECT_TRUE(WaitForMenu(5000)) << "the game did not go on to its menu";

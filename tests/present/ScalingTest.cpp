@@ -3,7 +3,7 @@
 // screen.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 namespace {
 

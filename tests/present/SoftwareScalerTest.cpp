@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/Scaling.h"
+#include "platform/Scaling.h"
 
 namespace {
 
@@ -79,7 +79,32 @@ std::vector<uint16_t> NoisePicture() {
   return picture;
 }
 
-TEST(SoftwareScaler, MatchesThePlainReferencePixelForPixel) {
+const char* LoopsName(ScalerLoops loops) {
+  switch (loops) {
+    case ScalerLoops::Portable:
+      return "Portable";
+    case ScalerLoops::Vector:
+      return "Vector";
+    case ScalerLoops::Avx2:
+      return "Avx2";
+  }
+  return "?";
+}
+
+// Every case on every set of row loops this machine runs.
+class SoftwareScalerLoops : public ::testing::TestWithParam<ScalerLoops> {
+ protected:
+  void SetUp() override {
+    if (!ScalerLoopsAvailable(GetParam())) GTEST_SKIP() << "not on this machine";
+  }
+  SoftwareScaler MakeScaler() {
+    SoftwareScaler scaler;
+    EXPECT_TRUE(scaler.UseLoops(GetParam()));
+    return scaler;
+  }
+};
+
+TEST_P(SoftwareScalerLoops, MatchesThePlainReferencePixelForPixel) {
   constexpr ScaleMode Fill = ScaleMode::SharpBilinear, Whole = ScaleMode::WholeFactor;
   const TargetFormat xrgb{16, 8, 0, 0};
   const TargetFormat abgr{0, 8, 16, 0xFF000000u};  // the browser canvas's byte order
@@ -97,10 +122,11 @@ TEST(SoftwareScaler, MatchesThePlainReferencePixelForPixel) {
            Case{1920, 1080, Whole, abgr},
            Case{641, 481, Fill, xrgb},  // just above 1: almost every edge blended
            Case{500, 400, Fill, xrgb},  // smaller than the picture
+           Case{643, 483, Fill, abgr},  // a last block of three columns
        }) {
     const std::string where = std::to_string(c.Width) + "x" + std::to_string(c.Height);
     const PictureLayout layout = FitPicture(c.Width, c.Height, c.Mode);
-    SoftwareScaler scaler;
+    SoftwareScaler scaler = MakeScaler();
     scaler.Configure(layout, c.Width, c.Height, c.Format);
     // A padded pitch whose padding must stay untouched.
     const int pitchPixels = c.Width + 3;
@@ -155,7 +181,7 @@ TEST(SoftwareScaler, EdgesGetAtMostOneBlendedPixel) {
 
 // A later frame rewrites only the output rows fed by changed picture rows,
 // reports them, and leaves the surface as a full draw of that frame would.
-TEST(SoftwareScaler, LaterFramesRewriteOnlyWhatChanged) {
+TEST_P(SoftwareScalerLoops, LaterFramesRewriteOnlyWhatChanged) {
   const int width = 1920, height = 1080;
   const PictureLayout layout = FitPicture(width, height);
   const std::vector<uint16_t> first = NoisePicture();
@@ -169,7 +195,7 @@ TEST(SoftwareScaler, LaterFramesRewriteOnlyWhatChanged) {
     std::vector<uint16_t> second = first;
     for (int row : c.ChangedRows) second[row * 640 + 17] ^= 0x0821;
     auto full = [&](const std::vector<uint16_t>& picture) {
-      SoftwareScaler scaler;
+      SoftwareScaler scaler = MakeScaler();
       scaler.Configure(layout, width, height, TargetFormat{});
       std::vector<uint32_t> target(static_cast<size_t>(width) * height, 0x5A5A5A);
       scaler.Draw(picture.data(), reinterpret_cast<uint8_t*>(target.data()), width * 4, true);
@@ -177,7 +203,7 @@ TEST(SoftwareScaler, LaterFramesRewriteOnlyWhatChanged) {
     };
     const std::vector<uint32_t> firstFull = full(first), secondFull = full(second);
 
-    SoftwareScaler scaler;
+    SoftwareScaler scaler = MakeScaler();
     scaler.Configure(layout, width, height, TargetFormat{});
     std::vector<uint32_t> target(static_cast<size_t>(width) * height);
     auto* bytes = reinterpret_cast<uint8_t*>(target.data());
@@ -210,5 +236,8 @@ TEST(SoftwareScaler, LaterFramesLeaveTheBordersAlone) {
   EXPECT_EQ(target[0], 0x123456u);
   EXPECT_EQ(target[500], 0xFFFFFFu);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, SoftwareScalerLoops, ::testing::ValuesIn(AllScalerLoops),
+                         [](const auto& info) { return std::string(LoopsName(info.param)); });
 
 }  // namespace

@@ -19,7 +19,7 @@ class PadControlTest : public RallyTest {
   std::pair<double, double> Moves() {
     Game.Paddle1Y = 200;
     Game.Paddle2Y = 200;
-    ControlPaddles();
+    ControlPaddlesFromDevices();
     G().Backend.FinishPass();
     return {Game.Paddle1Y - 200, Game.Paddle2Y - 200};
   }

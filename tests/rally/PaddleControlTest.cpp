@@ -52,7 +52,7 @@ TEST_F(PaddleControlTest, KeysMoveTheirOwnPaddleAtFullSpeed) {
     for (int32_t code : c.keys) Hold(code);
     Game.Paddle1Y = 200;
     Game.Paddle2Y = 200;
-    ControlPaddles();
+    ControlPaddlesFromDevices();
     EXPECT_DOUBLE_EQ(Game.Paddle1Y, c.left) << "first key " << c.keys[0];
     EXPECT_DOUBLE_EQ(Game.Paddle2Y, c.right) << "first key " << c.keys[0];
     EXPECT_EQ(Game.MenuActive, 0);
@@ -64,17 +64,17 @@ TEST_F(PaddleControlTest, BothKeysCancelAtAnyStep) {
   Hold(65);
   Game.FrameStep = 0.595;
   Game.Paddle1Speed = 9.3;
-  ControlPaddles();
+  ControlPaddlesFromDevices();
   EXPECT_DOUBLE_EQ(Game.Paddle1Y, 200.0);
 }
 
 TEST_F(PaddleControlTest, EscShowsTheMenuAndThePaddlesStillMove) {
   Hold(27);
   Hold(65);
-  ControlPaddles();
+  ControlPaddlesFromDevices();
   EXPECT_EQ(Game.MenuActive, -1);
   EXPECT_EQ(Game.Paddle1Y, 207.0);
-  ControlPaddles();
+  ControlPaddlesFromDevices();
   EXPECT_EQ(Game.MenuActive, -1);
 }
 
@@ -82,7 +82,7 @@ TEST_F(PaddleControlTest, KeysReadUpWithoutFocus) {
   Hold(81);
   Hold(27);
   G().Backend.Active = false;
-  ControlPaddles();
+  ControlPaddlesFromDevices();
   EXPECT_EQ(Game.Paddle1Y, 200.0);
   EXPECT_EQ(Game.MenuActive, 0);
 }
@@ -107,7 +107,7 @@ TEST_F(PaddleControlTest, ComputerPlayerMovesByItsReachOrLandsOnTheBall) {
     Game.BallY = c.ballY;
     Game.Paddle1Y = 200;
     Hold(81);  // keys do not steer a computer paddle
-    ControlPaddles();
+    ControlPaddlesFromDevices();
     EXPECT_DOUBLE_EQ(Game.Paddle1Y, c.expected) << "skill " << c.skill << " ball " << c.ballY;
   }
 }
@@ -117,7 +117,7 @@ TEST_F(PaddleControlTest, ComputerPaddleWithinReachCentresExactly) {
   Game.Paddle2Size = 7;  // centre offset 45
   Game.Paddle2Y = 100.25;
   Game.BallY = 141.3;
-  ControlPaddles();
+  ControlPaddlesFromDevices();
   EXPECT_EQ(Game.Paddle2Y + 45, Game.BallY + 6);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/GameState.h"
+#include "rally/PlayerInput.h"
 #include "rally/Rally.h"
 #include "tests/support/HeadlessGame.h"
 
@@ -15,6 +16,12 @@ class RallyTest : public GameTest {
   }
 
   void Hold(int32_t code) { G().Backend.Keys[code] = true; }
+
+  // The paddle step as a frame runs it: this frame's input read first.
+  static void ControlPaddlesFromDevices() {
+    GameInput = ReadLocalInput();
+    ControlPaddles();
+  }
 
   // Ball moving straight left into the left paddle's zone, level with it.
   void BallAtLeftPaddle() {

@@ -2,9 +2,16 @@
 // atomic replacement that keeps the old file when a write fails.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,13 +66,135 @@ TEST_F(FilesTest, LinesHaveNoLengthLimit) {
   EXPECT_EQ(ReadLines(folder_ + "a.txt", 3), (std::vector<std::string>{longLine, huge, "end"}));
 }
 
+// A line read to a limit: cut lines stop the reader, so nothing after them
+// is read; a CR LF just past the limit still ends the line whole.
+TEST_F(FilesTest, LinesReadToALimitKeepTheirStartAndStopTheReaderWhenCut) {
+  const struct {
+    const char* content;
+    size_t limit;
+    const char* line;
+    bool cut;
+    const char* next;
+  } cases[] = {
+      {"abc\r\ndef", 3, "abc", false, "def"}, {"abc\ndef", 3, "abc", false, "def"},
+      {"abcd\r\ndef", 3, "abc", true, ""},    {"abc\rdef\n", 3, "abc", true, ""},
+      {"abc", 3, "abc", false, ""},           {"abcd", 3, "abc", true, ""},
+      {"\r\nx", 0, "", false, "x"},           {"", 5, "", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    WriteTextFile(folder_ + "a.txt", c.content);
+    TTextReader reader(folder_ + "a.txt");
+    bool cut = !c.cut;
+    EXPECT_EQ(reader.ReadLine(c.limit, cut), c.line);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(reader.ReadLine(), c.next);
+  }
+  // Across the reader's buffer, with the CR LF split by a refill.
+  const std::string longLine(65535, 'x');
+  WriteTextFile(folder_ + "b.txt", longLine + "\r\nnext");
+  TTextReader reader(folder_ + "b.txt");
+  bool cut = true;
+  EXPECT_EQ(reader.ReadLine(longLine.size(), cut), longLine);
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(reader.ReadLine(), "next");
+}
+
+// Files that claim more than a reader takes are not read beyond it: a sparse
+// file of a gigabyte costs the bytes asked for.
+TEST_F(FilesTest, ReadingUpToALimitTakesOneByteMoreAndNoFurther) {
+  const std::string path = folder_ + "sparse";
+  WriteTextFile(path, "abc");
+  EXPECT_EQ(ReadFileUpTo(path, 3), "abc");
+  EXPECT_EQ(ReadFileUpTo(path, 2), "abc");
+  EXPECT_EQ(ReadFileUpTo(path, 1), "ab");
+  std::filesystem::resize_file(path, uintmax_t{1} << 30);
+  EXPECT_EQ(ReadFileUpTo(path, 100000).size(), 100001u);
+  TTextReader reader(path);
+  bool cut = false;
+  EXPECT_EQ(reader.ReadLine(10, cut), std::string("abc") + std::string(7, '\0'));
+  EXPECT_TRUE(cut);
+}
+
+// Names compare as the original file system compares them: upper case for
+// ASCII and the Windows-1252 letters, in UTF-8 or as Windows-1252 bytes.
+TEST(NameCaseTest, NamesFoldTheWindows1252LettersAndSortInUpperCase) {
+  const struct {
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {"Night.TXT", "night.txt", 0},
+      {"\xC3\x84rger", "\xC3\xA4rger", 0},  // Ärger, ärger in UTF-8
+      {"\xC4rger", "\xE4rger", 0},          // the same as Windows-1252 bytes
+      {"\xC3\x84rger", "\xE4rger", 0},      // one spelling of each
+      {"\xC5\xB8", "\xC3\xBF", 0},          // Ÿ, ÿ
+      {"\xC5\xA0", "\xC5\xA1", 0},          // Š, š
+      {"\x8A", "\x9A", 0},                  // Š, š in Windows-1252
+      {"\xC3\x97", "\xC3\xB7", -1},         // ×, ÷ are no letters
+      {"\xC3\x9F", "SS", 1},                // ß stays itself
+      {"Z", "_", -1},                       // '_' after the letters
+      {"z", "\xC3\xA4", -1},                // ä after z
+      {"ab", "abc", -1},
+      {"\xC3", "\xC3\x84", -1},  // a cut sequence is a byte of its own
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int order = CompareNames(c.a, c.b);
+    EXPECT_EQ((order > 0) - (order < 0), c.order);
+    EXPECT_EQ((CompareNames(c.b, c.a) > 0) - (CompareNames(c.b, c.a) < 0), -c.order);
+    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.order == 0);
+  }
+}
+
+// A write lands only on a regular file or where nothing is yet: whatever
+// else the name (or the link it is) leads to is refused and left as it was.
+TEST_F(FilesTest, AtomicWriteRefusesWhatIsNoRegularFileAndReplacesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs, devices and sockets are POSIX's here";
+#else
+  ASSERT_EQ(mkfifo((folder_ + "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder_ + "folder");
+  // A character device of the test's own, with numbers no driver has.
+  const bool device = mknod((folder_ + "device").c_str(), S_IFCHR | 0600, makedev(0, 0)) == 0;
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder_ + "socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::vector<std::string> targets = {"fifo", "folder", "socket"};
+  if (device) targets.push_back("device");
+  for (const std::string& target : targets) {
+    std::filesystem::create_symlink(target, folder_ + target + ".ini");
+    for (const std::string& name : {target, target + ".ini"}) {
+      SCOPED_TRACE(name);
+      const auto before = std::filesystem::symlink_status(folder_ + target).type();
+      try {
+        WriteFileAtomically(folder_ + name, "settings");
+        ADD_FAILURE() << "replaced";
+      } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode, 5);
+        EXPECT_EQ(error.what(), folder_ + name + ": File access denied.");
+      }
+      EXPECT_EQ(std::filesystem::symlink_status(folder_ + target).type(), before);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ + target + ".ini"));
+  }
+  close(sock);
+  EXPECT_EQ(Names().size(), 2 * targets.size()) << "a temporary file was left";
+  if (!device) GTEST_SKIP() << "no right to make a device node; the other kinds passed";
+#endif
+}
+
 TEST_F(FilesTest, OpeningWhatIsNoFileRaises) {
   try {
     TTextReader reader(folder_ + "missing.ini");
     FAIL() << "no error";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode, 2);
-    EXPECT_STREQ(error.what(), "File not found.");
+    EXPECT_EQ(error.what(), SystemDisplayPath(folder_ + "missing.ini") + ": File not found.");
   }
   std::filesystem::create_directory(folder_ + "dir.txt");
   EXPECT_THROW(TTextReader(folder_ + "dir.txt"), EInOutError);
@@ -194,7 +323,7 @@ TEST(AtomicWrite, FullDiskLeavesThePreviousFile) {
     FAIL() << "no error";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode, 101);
-    EXPECT_STREQ(error.what(), "Disk full.");
+    EXPECT_EQ(error.what(), path + ": Disk full.");
   }
   EXPECT_EQ(ReadWholeFile(path), "1\r\n 8.00000000000000E-0001\r\n0\r\n");
   std::vector<std::string> names;
@@ -215,7 +344,7 @@ TEST(AtomicWrite, ReadOnlyFolderLeavesThePreviousFile) {
     FAIL() << "no error";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode, 5);
-    EXPECT_STREQ(error.what(), "File access denied.");
+    EXPECT_EQ(error.what(), path + ": File access denied.");
   }
   EXPECT_EQ(ReadWholeFile(path), "previous");
 }

@@ -136,7 +136,9 @@ TEST(SettingsFailure, MissingFileAtStartUpIsReportedAndTheInitialValuesStand) {
   WriteTextFile(folder + "gr.sys", "");
   {
     HeadlessGame game(folder);
-    EXPECT_EQ(game.Backend.Messages, (std::vector<std::string>{"File not found."}));
+    EXPECT_EQ(game.Backend.Messages,
+              (std::vector<std::string>{SystemDisplayPath(folder + "tivolux.ini") +
+                                        ": File not found."}));
     EXPECT_EQ(Game.Language, 1);
     EXPECT_EQ(Game.ComputerSkill, 0.8);
     EXPECT_EQ(Game.SkinIndex, 0);

@@ -104,12 +104,15 @@ TEST_F(SkinsTest, ListsPlainVisibleDescriptionFilesByTheirNameBeforeTheFirstDot)
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(SkinsTest, UnreadableDescriptionIsReportedAndLeftOut) {
+TEST_F(SkinsTest, UnreadableDescriptionIsReportedByItsListedFileAndLeftOut) {
   WriteTextFile(gfx_ + "dawn.v2.txt", "shortened to dawn.txt, which is missing");
   WriteTextFile(gfx_ + "dusk.txt", "Dusk\r\nRed\r\n");
   Start();
   EXPECT_EQ(ListedEntries(), (std::vector<Entry>{{"dusk", "Dusk", "Red"}}));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"File not found."}));
+  EXPECT_EQ(
+      Messages(),
+      (std::vector<std::string>{"File not found. 1 skin description could not be read: " +
+                                SystemDisplayPath(gfx_ + "dawn.v2.txt") + " (read as dawn.txt)"}));
 }
 
 // The table's order is the names' order ignoring case, as upper case sorts
@@ -130,15 +133,80 @@ TEST_F(SkinsTest, SkinsAreListedByNameIgnoringCaseAndEachCaseTwinOnce) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(SkinsTest, ManyUnreadableDescriptionsGiveOneMessageNamingTheFirstFew) {
+// One message for the whole listing, one line per cause, each naming the
+// first few listed files of its group.
+TEST_F(SkinsTest, UnreadableDescriptionsAreGroupedByCauseInOneMessage) {
   for (const char* name : {"c.x", "a.x", "d.x", "b.x"})
     WriteTextFile(gfx_ + name + ".txt", "shortened to a missing file");
+  // Read as e.txt, a folder: refused, also for root.
+  WriteTextFile(gfx_ + "e.x.txt", "shortened to a folder");
+  std::filesystem::create_directory(gfx_ + "e.txt");
   WriteTextFile(gfx_ + "good.txt", "Good\r\n");
   Start();
   EXPECT_EQ(ListedEntries(), (std::vector<Entry>{{"good", "Good", ""}}));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "File not found. 4 skin descriptions could not be read: a.txt, "
-                            "b.txt, c.txt, ..."}));
+  const auto listed = [&](const char* name) {
+    return SystemDisplayPath(gfx_ + name + ".x.txt") + " (read as " + name + ".txt)";
+  };
+  EXPECT_EQ(
+      Messages(),
+      (std::vector<std::string>{
+          "File not found. 4 skin descriptions could not be read: " + listed("a") + ", " +
+          listed("b") + ", " + listed("c") +
+          ", ...\nFile access denied. 1 skin description could not be read: " + listed("e")}));
+}
+
+// Ärger and ärger are one name to the original file system, as Night and
+// night are: listed once, in UTF-8 or in Windows-1252 bytes alike.
+TEST_F(SkinsTest, NamesDifferingOnlyInTheCaseOfWindows1252LettersAreListedOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows holds no case twins";
+#else
+  for (const char* name : {"\xC3\x84rger", "\xC3\xA4rger", "\xC4RGER", "\xE4rger", "zebra"})
+    WriteTextFile(gfx_ + name + ".txt", std::string(name) + "\r\n");
+  Start();
+  std::vector<std::string> names;
+  for (int i = 1; i < Game.SkinCount; ++i) names.push_back(Game.Skins[i].FileName);
+  // The first in byte order gives the entry; Ä sorts after the letters.
+  EXPECT_EQ(names, (std::vector<std::string>{"zebra", "\xC3\x84rger"}));
+  EXPECT_TRUE(Messages().empty());
+#endif
+}
+
+// The listing takes each entry's kind from the folder reading; a link counts
+// by what it finally leads to.
+TEST_F(SkinsTest, LinksAreListedByWhatTheyLeadTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links are POSIX's here";
+#else
+  WriteTextFile(gfx_ + "real.txt", "Real\r\nfile\r\n");
+  std::filesystem::create_symlink("real.txt", gfx_ + "linked.txt");
+  std::filesystem::create_symlink("nowhere.txt", gfx_ + "dangling.txt");
+  std::filesystem::create_symlink("loop.txt", gfx_ + "loop.txt");
+  std::filesystem::create_directory(gfx_ + "folder");
+  std::filesystem::create_symlink("folder", gfx_ + "tofolder.txt");
+  Start();
+  EXPECT_EQ(ListedEntries(),
+            (std::vector<Entry>{{"linked", "Real", "file"}, {"real", "Real", "file"}}));
+  EXPECT_TRUE(Messages().empty());
+#endif
+}
+
+// A description holds no more than the letters can ever show: the title and
+// the description each up to the letter table's size, and nothing after a
+// title that long is read. Sparse files of 100 MB cost nothing.
+TEST_F(SkinsTest, TitlesAndDescriptionsAreReadOnlyAsFarAsLettersCanShowThem) {
+  const std::string shown(LetterCount, 'x');
+  WriteTextFile(gfx_ + "a.txt", shown + "\r\n" + shown + "\r\nthird\r\n");
+  WriteTextFile(gfx_ + "b.txt", shown + "yyyy\r\ndescription\r\n");
+  WriteTextFile(gfx_ + "c.txt", "Title\r\n" + shown + "zzz\r\n");
+  WriteTextFile(gfx_ + "d.txt", "");
+  std::filesystem::resize_file(gfx_ + "d.txt", uintmax_t{100} << 20);
+  Start();
+  EXPECT_EQ(ListedEntries(), (std::vector<Entry>{{"a", shown, shown},
+                                                 {"b", shown, ""},
+                                                 {"c", "Title", shown},
+                                                 {"d", std::string(LetterCount, '\0'), ""}}));
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(SkinsTest, MoreThanAThousandDescriptionsFillTheTableWithTheFirstByName) {
@@ -210,6 +278,46 @@ TEST_F(SkinsTest, QuitSavesTheSkinAndTheNextRunStartsWithIt) {
   EXPECT_EQ(Game.SkinIndex, chosen);
   EXPECT_NEAR(Game.ComputerSkill, 1.0 / 3.0, 1e-15);
   EXPECT_TRUE(ShowsPictures(day));
+}
+
+// The saved skin is kept by its file name as well as its place: skins added
+// before it since the last run do not turn it into another.
+TEST_F(SkinsTest, TheSavedSkinNameWinsOverItsPlaceWhenItIsListed) {
+  WriteSkin(gfx_, "neon", "Neon", "", 3);
+  SkinPictures retro = WriteSkin(gfx_, "retro", "Retro", "", 5);
+  Start();
+  SkinButtonClick();
+  SkinButtonClick();
+  ASSERT_EQ(Game.Skins[Game.SkinIndex].FileName, "retro");
+  WriteSettings();
+  EXPECT_EQ(ReadWholeFile(folder_ + "tivolux.ini"),
+            "1\r\n 8.00000000000000E-0001\r\n2\r\nretro\r\n");
+  game_.reset();
+  WriteSkin(gfx_, "mine", "Mine", "", 7);  // before retro: retro is now entry 3
+  Start();
+  EXPECT_EQ(Game.SkinIndex, 3);
+  EXPECT_TRUE(ShowsPictures(retro));
+
+  // A name that is not listed, an empty or missing line: the index holds.
+  const struct {
+    const char* file;
+    int32_t index;
+  } cases[] = {{"1\r\n0.8\r\n1\r\ngone\r\n", 1},
+               {"1\r\n0.8\r\n2\r\n\r\n", 2},
+               {"1\r\n0.8\r\n3\r\n", 3},
+               {"1\r\n0.8\r\n0\r\nRETRO\r\n", 3},
+               {"1\r\n0.8\r\n9\r\nneon\r\n", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    game_.reset();
+    WriteTextFile(folder_ + "tivolux.ini", c.file);
+    Start();
+    EXPECT_EQ(Game.SkinIndex, c.index);
+  }
+  // The built-in skin writes the three lines alone.
+  Game.SkinIndex = 0;
+  WriteSettings();
+  EXPECT_EQ(ReadWholeFile(folder_ + "tivolux.ini"), "1\r\n 8.00000000000000E-0001\r\n0\r\n");
 }
 
 struct BrokenSkinCase {

@@ -16,7 +16,7 @@
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/Bitmaps.h"
 #include "tests/support/HeadlessGame.h"
-#include "tests/support/Sanitizers.h"
+#include "tests/support/ShippedFiles.h"
 
 namespace {
 
@@ -91,10 +91,7 @@ class FaultScenarios : public ::testing::Test {
   static std::vector<std::string> Messages(const child::Result& result) {
     return Lines(result.Out, "message: ");
   }
-  void CopySampleSkins() {
-    std::filesystem::copy(child::BinFolder() + "Gfx", folder_ + "Gfx",
-                          std::filesystem::copy_options::overwrite_existing);
-  }
+  void CopySampleSkins() { ::CopySampleSkins(folder_ + "Gfx/"); }
 
   std::string folder_, scratch_;
 };
@@ -237,11 +234,13 @@ TEST_F(FaultScenarios, FifosAreRefusedWithoutBlockingStartUp) {
     std::string message;
   };
   const Case cases[] = {
-      {"gr.sys", nullptr, "0\r\n0.8\r\n0\r\n", "File access denied."},
-      {"tivolux.ini", nullptr, nullptr, "File access denied."},
+      {"gr.sys", nullptr, "0\r\n0.8\r\n0\r\n", "<folder>gr.sys: File access denied."},
+      {"tivolux.ini", nullptr, nullptr, "<folder>tivolux.ini: File access denied."},
       // night.old.txt is listed as night, whose description is the FIFO
-      {"Gfx/NIGHT.txt", "night.old.txt", "0\r\n0.8\r\n0\r\n", "File access denied."},
-      {"Gfx/DAYB.bmp", "day.txt", "0\r\n0.8\r\n1\r\n", "Cannot open file <gfx>dayb.bmp"},
+      {"Gfx/NIGHT.txt", "night.old.txt", "0\r\n0.8\r\n0\r\n",
+       "File access denied. 1 skin description could not be read: <gfx>night.old.txt (read as "
+       "night.txt)"},
+      {"Gfx/DAYB.bmp", "day.txt", "0\r\n0.8\r\n1\r\n", "Cannot open file <gfx>DAYB.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fifo);
@@ -257,6 +256,8 @@ TEST_F(FaultScenarios, FifosAreRefusedWithoutBlockingStartUp) {
     std::string expected = "message: " + c.message;
     if (size_t at = expected.find("<gfx>"); at != std::string::npos)
       expected.replace(at, 5, folder_ + "Gfx/");
+    if (size_t at = expected.find("<folder>"); at != std::string::npos)
+      expected.replace(at, 8, folder_);
     const child::Result result = Run("frame 3\ndump\n");
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(Messages(result), (std::vector<std::string>{expected}));
@@ -281,21 +282,39 @@ TEST_F(FaultScenarios, QuitWritesTheSettingsThroughASymbolicLink) {
   RemoveFolder(shared);
 }
 
-// gr.sys larger than the address space the process may use: the allocation
-// fails, which is reported like a file error, and the scroller stays empty.
-TEST_F(FaultScenarios, GreetingsTooLargeToHoldAreReportedAndTheScrollerStaysEmpty) {
-  if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer needs more address space";
-  std::filesystem::resize_file(folder_ + "gr.sys", uintmax_t{2} << 30);  // sparse
-  const std::string in = scratch_ + "in.txt";
-  WriteTextFile(in, "frame 3\ndump\n");
-  std::string command = "ulimit -v 786432 && exec";
-  for (const std::string& arg : Args()) command += " '" + arg + "'";
-  command += " < '" + in + "'";
-  const child::Result result = child::Run({"/bin/sh", "-c", command}, "", scratch_);
-  ASSERT_EQ(result.ExitCode, 0) << result.Err;
-  EXPECT_EQ(Messages(result), (std::vector<std::string>{"message: Out of memory."}));
+// Files that claim far more than the game can show: thirty sparse 100 MB
+// descriptions and a sparse 3 GB gr.sys cost no memory. The titles and
+// descriptions are read only as far as letters can show them, the greetings
+// are reported by name and left out, and the dump stays small.
+TEST_F(FaultScenarios, HugeDescriptionsAndGreetingsAreReadOnlyAsFarAsTheyCanBeShown) {
+  std::filesystem::resize_file(folder_ + "gr.sys", uintmax_t{3} << 30);
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = folder_ + "Gfx/huge" + std::to_string(i) + ".txt";
+    WriteTextFile(name, i % 2 ? "Title\r\n" : "");  // odd ones: a long description
+    std::filesystem::resize_file(name, uintmax_t{100} << 20);
+  }
+  const std::string in = scratch_ + "in.txt", out = scratch_ + "out.txt";
+  WriteTextFile(in, "frame 3\nmouse 550 445\nbutton down\nframe\nbutton up\nframe 20\ndump\n");
+  child::Process process = child::Start(Args(), in, out, "");
+  ASSERT_GT(process.Pid, 0);
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(process.Pid, &status, 0, &usage), process.Pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const child::Result result{0, child::ReadFile(out), ""};
+  EXPECT_EQ(Messages(result), (std::vector<std::string>{
+                                  "message: " + folder_ +
+                                      "gr.sys: The greetings file is larger than 4 MB; it is not "
+                                      "shown.",
+                                  "message: Cannot open file " + folder_ + "Gfx/huge0b.bmp"}));
   ASSERT_EQ(Dumps(result).size(), 1u);
-  EXPECT_EQ(Value(Dumps(result)[0], "ScrollTextLength"), "0");
+  const std::string dump = Dumps(result)[0];
+  EXPECT_EQ(Value(dump, "ScrollTextLength"), "0");
+  EXPECT_EQ(Value(dump, "SkinCount"), "31");
+  // At most one letter's worth of text per place in the letter table, each
+  // NUL byte written as \u0000.
+  EXPECT_LT(dump.size(), 31u * 2 * 2001 * 6 + 100000);
+  EXPECT_LT(usage.ru_maxrss, 150 * 1024) << "peak resident kB";
 }
 
 }  // namespace

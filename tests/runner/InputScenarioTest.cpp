@@ -2,6 +2,8 @@
 // pause, time away from the window, taps shorter than a frame and pads.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "core/GameState.h"
 #include "core/GameStateFields.h"
 #include "tests/support/HeadlessGame.h"
+#include "tools/headless/PngFile.h"
 #include "tools/headless/Runner.h"
 
 namespace {
@@ -48,7 +51,12 @@ class InputScenario : public ::testing::Test {
     ASSERT_LE(Game.ServeDelay, 0);
   }
 
-  std::vector<uint16_t>& Picture() { return runner_->Backend().LastFrame; }
+  // The picture a shot would write now.
+  std::vector<uint16_t> Picture() {
+    const uint16_t* shown = runner_->Backend().Presented;
+    if (!shown) return std::vector<uint16_t>(640 * 480, 0);
+    return std::vector<uint16_t>(shown, shown + 640 * 480);
+  }
 
   std::string folder_;
   std::unique_ptr<ScriptRunner> runner_;
@@ -147,6 +155,36 @@ TEST_F(InputScenario, PadCommandsNeedAnAttachedPad) {
   ASSERT_TRUE(ParseScriptLine("pad 3 button A down", command, error));
   EXPECT_EQ(runner_->Execute(command, error), RunnerOutcome::ScriptError);
   EXPECT_EQ(error, "pad 3 is not attached");
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The runner keeps no copy of each frame: a shot reads the presented back
+// buffer. Whatever runs between frames (input, time away, a paused frame),
+// the shot must be the picture last presented, which a copy at every
+// present records here for comparison.
+TEST_F(InputScenario, ShotIsTheLastPresentedPictureWithoutACopyPerFrame) {
+  runner_->Backend().CaptureFrames = true;
+  const std::string shot = folder_ + "/shot.png", expected = folder_ + "/expected.png";
+  std::string error;
+  const auto shotMatches = [&](const std::string& script) {
+    Run(script + "\nshot " + shot);
+    const std::vector<uint16_t>& copy = runner_->Backend().LastFrame;
+    const std::vector<uint16_t> black(640 * 480, 0);
+    EXPECT_TRUE(
+        WriteRgb565Png(expected, copy.empty() ? black.data() : copy.data(), 640, 480, error))
+        << error;
+    EXPECT_EQ(FileBytes(shot), FileBytes(expected)) << script;
+  };
+  shotMatches("mouse 10 10");  // before the first frame: black
+  shotMatches("frame 40");
+  shotMatches("frame 3\nmouse 320 50\nkey 81 down\nfocus off\nframe 5\nkey 81 up");
+  shotMatches("focus on\nframe\nbutton down\nframe\nbutton up\nframe 160");
+  shotMatches("key 32 down\nframe\nkey 32 up");  // the paused picture
+  EXPECT_NE(FileBytes(shot).size(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/ShippedFiles.h"
 
 namespace {
 
@@ -19,12 +20,14 @@ class RunnerReplays : public ::testing::Test {
   void SetUp() override { scratch_ = MakeTempFolder(); }
   void TearDown() override { RemoveFolder(scratch_); }
 
-  // Runs a replay as the comparison does (same seed, the built game files),
+  // Runs a replay as the comparison does (same seed, the shipped files),
   // writing its pictures into the scratch folder; gives its dumps.
   std::vector<std::string> Replay(const std::string& name) {
-    const std::string bin = child::BinFolder();
+    const std::string game = scratch_ + "game/";
+    std::filesystem::create_directory(game);
+    CopyShippedFiles(game);
     const std::vector<std::string> args = {
-        bin + "tivolux-headless", "--seed", "20261218", "--folder", bin, "-"};
+        child::BinFolder() + "tivolux-headless", "--seed", "20261218", "--folder", game, "-"};
     child::Process process =
         child::Start(args, std::string(TIVOLUX_REPLAYS_DIR "/") + name + ".txt",
                      scratch_ + "out.txt", scratch_ + "err.txt", {}, scratch_);

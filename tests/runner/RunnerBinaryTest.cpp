@@ -2,6 +2,8 @@
 // reproducible output, the dump's field names, script errors and the clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/GameStateFields.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/ShippedFiles.h"
 
 namespace {
 
@@ -17,10 +20,17 @@ class RunnerBinary : public ::testing::Test {
   void SetUp() override { scratch_ = MakeTempFolder(); }
   void TearDown() override { RemoveFolder(scratch_); }
 
-  // Runs the runner with the script on standard input.
+  // Runs the runner with the script on standard input; without --folder, on
+  // the shipped files in a folder of the test's own.
   child::Result Run(const std::string& script, std::vector<std::string> options = {}) {
     std::vector<std::string> args = {child::BinFolder() + "tivolux-headless"};
     args.insert(args.end(), options.begin(), options.end());
+    if (std::find(options.begin(), options.end(), "--folder") == options.end()) {
+      const std::string game = scratch_ + "game/";
+      std::filesystem::create_directories(game);
+      CopyShippedFiles(game);
+      args.insert(args.end(), {"--folder", game});
+    }
     args.push_back("-");
     return child::Run(args, script, scratch_);
   }
@@ -196,7 +206,10 @@ TEST_F(RunnerBinary, MessageBoxesArePrintedInOrderWithTheOutput) {
   const child::Result result = Run("dump\n", {"--folder", folder});
   RemoveFolder(folder);
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
-  EXPECT_EQ(result.Out.rfind("message: File not found.\nmessage: File not found.\n{", 0), 0u)
+  EXPECT_EQ(result.Out.rfind("message: " + folder + "tivolux.ini: File not found.\nmessage: " +
+                                 folder + "gr.sys: File not found.\n{",
+                             0),
+            0u)
       << result.Out;
 }
 

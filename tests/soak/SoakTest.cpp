@@ -13,6 +13,7 @@
 #include "core/GameState.h"
 #include "core/GameStateFields.h"
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/ShippedFiles.h"
 
 namespace {
 
@@ -103,11 +104,10 @@ void ExpectInvariants(long frame) {
   ASSERT_LT(Game.GameSpeed, 40.0) << "frame " << frame;
 }
 
-// Skins from the build's Gfx folder, so that skin clicks apply real files.
+// The sample skins, so that skin clicks apply real files.
 std::string FolderWithSampleSkins() {
   const std::string folder = MakeTempFolder();
-  std::error_code ignored;
-  std::filesystem::copy("Gfx", folder + "Gfx", std::filesystem::copy_options::recursive, ignored);
+  CopySampleSkins(folder + "Gfx/");
   return folder;
 }
 

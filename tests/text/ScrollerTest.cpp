@@ -58,7 +58,7 @@ TEST_F(LoadGreetingsTest, FileErrorsRaiseThePlatformsMessage) {
     LoadGreetings();
     ADD_FAILURE() << "a missing gr.sys raised nothing";
   } catch (const EInOutError& error) {
-    EXPECT_STREQ(error.what(), "File not found.");
+    EXPECT_EQ(error.what(), SystemDisplayPath(G().Folder + "gr.sys") + ": File not found.");
   }
   // A folder by that name cannot be read as a file, also not by root.
   ASSERT_TRUE(std::filesystem::create_directory(G().Folder + "gr.sys"));
@@ -66,7 +66,7 @@ TEST_F(LoadGreetingsTest, FileErrorsRaiseThePlatformsMessage) {
     LoadGreetings();
     ADD_FAILURE() << "an unreadable gr.sys raised nothing";
   } catch (const EInOutError& error) {
-    EXPECT_STREQ(error.what(), "File access denied.");
+    EXPECT_EQ(error.what(), SystemDisplayPath(G().Folder + "gr.sys") + ": File access denied.");
   }
   EXPECT_EQ(Game.ScrollText, "");
 }
@@ -74,7 +74,8 @@ TEST_F(LoadGreetingsTest, FileErrorsRaiseThePlatformsMessage) {
 TEST(StartupGreetingsTest, MissingGreetingsAreReportedAndTheGameStillStarts) {
   HeadlessGame game;
   ASSERT_FALSE(game.Backend.Messages.empty());
-  EXPECT_EQ(game.Backend.Messages.back(), "File not found.");
+  EXPECT_EQ(game.Backend.Messages.back(),
+            SystemDisplayPath(game.Folder + "gr.sys") + ": File not found.");
   EXPECT_TRUE(game.Form->DXTimer1.Enabled);
   EXPECT_EQ(Game.ScrollText, "");
 }

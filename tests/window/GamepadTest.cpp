@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/sdl/SdlBackend.h"
+#include "rally/PlayerInput.h"
 #include "rally/Rally.h"
 #include "tests/support/HeadlessGame.h"
 
@@ -101,6 +102,7 @@ class SdlGamepadTest : public ::testing::Test {
     backend_->ProcessEvents();
     Game.Paddle1Y = 200;
     Game.Paddle2Y = 200;
+    GameInput = ReadLocalInput();
     ControlPaddles();
     return {Game.Paddle1Y - 200, Game.Paddle2Y - 200};
   }

@@ -15,6 +15,7 @@
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/ShippedFiles.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ class RealExecutable : public ::testing::Test {
     gameFolder_ = MakeTempFolder();
     scratch_ = MakeTempFolder();
     fs::copy_file(child::BinFolder() + "tivolux", gameFolder_ + "tivolux");
+    CopyShippedFiles(gameFolder_);
     fs::permissions(gameFolder_ + "tivolux", fs::perms::owner_all);
   }
   void TearDown() override {
@@ -111,8 +113,9 @@ TEST_F(RealExecutable, RunsPacedAndEndsOnSigtermWithoutWritingAFile) {
       ticksPerSecond;
   // Sanitized code is several times slower, so its honest frames alone may
   // fill a core; the plain build checks the pacing.
-  if (!UnderAddressSanitizer())
+  if (!UnderAddressSanitizer()) {
     EXPECT_LT(cpuUsed, 0.6 * wallTicks) << cpuUsed << " of " << wallTicks << " ticks";
+  }
   ASSERT_TRUE(process_.Running());
 
   TerminateCleanly();

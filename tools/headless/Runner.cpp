@@ -13,6 +13,9 @@
 
 ScriptRunner::ScriptRunner(RunnerOptions options) : options_(std::move(options)) {
   backend_.EchoMessages = true;
+  // Shots read the presented back buffer itself between frames: copying
+  // every frame would cost a quarter of a replay's time.
+  backend_.CaptureFrames = false;
   SetPlatformBackend(&backend_);
 }
 
@@ -51,9 +54,9 @@ RunnerOutcome ScriptRunner::WriteShot(const std::string& fileName, std::string& 
   EnsureStarted();
   // Before the first flip nothing has been presented: the screen is black.
   static const std::vector<uint16_t> black(ScreenWidth * ScreenHeight, 0);
-  const std::vector<uint16_t>& frame = backend_.LastFrame.empty() ? black : backend_.LastFrame;
+  const uint16_t* frame = backend_.Presented ? backend_.Presented : black.data();
   std::string reason;
-  if (!WriteRgb565Png(fileName, frame.data(), ScreenWidth, ScreenHeight, reason)) {
+  if (!WriteRgb565Png(fileName, frame, ScreenWidth, ScreenHeight, reason)) {
     error = "cannot write " + fileName + ": " + reason;
     return RunnerOutcome::Failure;
   }

@@ -76,6 +76,17 @@ struct TargetFormat {
   uint32_t Opaque = 0;
 };
 
+// The row loops of the software path: the portable ones (the reference), the
+// target's 128-bit vectors (SSE2, NEON or WebAssembly SIMD), or on x86-64
+// CPUs that have it AVX2's lane permutes for the column gather.
+enum class ScalerLoops { Portable, Vector, Avx2 };
+
+inline constexpr ScalerLoops AllScalerLoops[] = {ScalerLoops::Portable, ScalerLoops::Vector,
+                                                 ScalerLoops::Avx2};
+// Built into this program and run by this CPU.
+bool ScalerLoopsAvailable(ScalerLoops loops);
+ScalerLoops BestScalerLoops();
+
 // Output rows [Top, Bottom) that a Draw wrote; empty when nothing changed.
 struct RowSpan {
   int Top = 0;
@@ -94,6 +105,8 @@ class SoftwareScaler {
   // lost surface); without, only what changed.
   RowSpan Draw(const uint16_t* picture, uint8_t* target, int pitchBytes, bool everything);
   const PictureLayout& Layout() const { return layout_; }
+  // False, and the loops unchanged, when they are not available.
+  bool UseLoops(ScalerLoops loops);
 
  private:
   // Output rows per picture row: `Pure` copies of it, then when `Weight` > 0
@@ -110,11 +123,16 @@ class SoftwareScaler {
   };
   void PlanColumns();
   void PlanRows();
+  void PlanBlocks();
   void ScaleRow(const uint16_t* source, uint32_t* row);
+  void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight,
+                 uint32_t* out) const;
   void ClearBorders(uint8_t* target, int pitchBytes) const;
   void MarkChangedRows(const uint16_t* picture, bool everything);
 
+  ScalerLoops loops_ = BestScalerLoops();
   PictureLayout layout_;
+  TargetFormat format_;
   int targetWidth_ = 0;
   int targetHeight_ = 0;
   uint32_t black_ = 0;
@@ -122,6 +140,12 @@ class SoftwareScaler {
   uint32_t lowByte_[256] = {};         // and the low byte's part
   std::vector<int32_t> columnSource_;  // per output column: the picture column it shows
   std::vector<BlendedColumn> blended_;
+  // For the lane permutes: per eight output columns, the first picture column
+  // they show and each column's offset from it; empty when eight columns can
+  // span more than eight picture columns (a picture shrunk below 640 wide).
+  std::vector<int32_t> blockSource_;
+  std::vector<uint32_t> blockOffsets_;
+  std::vector<uint16_t> blockWeights_;  // per block: 32 lanes, see PlanBlocks
   std::vector<RowRun> rows_;
   std::vector<uint32_t> converted_;      // one picture row in the target format
   std::vector<uint32_t> upper_, lower_;  // two horizontally scaled rows

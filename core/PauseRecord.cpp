@@ -1,0 +1,4 @@
+// The one pause record.
+#include "core/PauseRecord.h"
+
+PauseRecord GamePause;

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Tests the room server: installs Node and the locked packages (once per lock
+# file, into the cache), runs its tests against the real server process on
+# 127.0.0.1, fuzzes its message reader for a bounded time
+# ($TIVOLUX_FUZZ_SECONDS, 30 by default), and floods it on loopback while
+# rooms are in play (bounded; it stops by itself).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+modules=$(bash scripts/server-modules.sh)
+export NODE_PATH=$modules
+
+echo "-- the room server's tests"
+node --test server/test/*.test.js
+
+echo "-- fuzz the message reader and the rooms"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+node server/fuzz/Seeds.js "$work/corpus"
+target=$(realpath --relative-to="$work" server/fuzz/MessageFuzz.js)
+# jsfuzz runs until it is interrupted; SIGINT ends it cleanly, a crash exits 1.
+(cd "$work" && timeout --preserve-status -s INT -k 20 "${TIVOLUX_FUZZ_SECONDS:-30}" \
+  "$modules/.bin/jsfuzz" "$target" corpus --exact-artifact-path="$work/crash" \
+  >"$work/fuzz.log" 2>&1) || { tail -n 30 "$work/fuzz.log"; exit 1; }
+runs=$(grep -o '^#[0-9]*' "$work/fuzz.log" | tail -n 1 | tr -d '#')
+[ ! -e "$work/crash" ] && [ "${runs:-0}" -gt 1000 ] ||
+  { tail -n 30 "$work/fuzz.log"; echo "the fuzzer crashed or hardly ran (${runs:-0} runs)" >&2; exit 1; }
+echo "$runs runs, no crash"
+
+echo "-- rooms in play under a flood"
+node server/load/LoadTest.js flood
