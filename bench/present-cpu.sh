@@ -34,13 +34,13 @@ for number in $(seq 150 249); do
     # A killed server leaves its lock and socket behind: stale when its process is gone.
     owner=$(tr -d ' \n' <"$lock" 2>/dev/null || true)
     [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null && continue
-    rm -f "$lock" /tmp/.X11-unix/X$number
+    rm -f "$lock" "/tmp/.X11-unix/X$number"
   fi
-  [ -e /tmp/.X11-unix/X$number ] && continue
-  Xvfb :$number -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+  [ -e "/tmp/.X11-unix/X$number" ] && continue
+  Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
   server=$!
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$number ] && break; sleep 0.1; done
-  [ -e /tmp/.X11-unix/X$number ] && display=:$number && break
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+  [ -e "/tmp/.X11-unix/X$number" ] && display=:$number && break
   kill "$server" 2>/dev/null || true
   server=""
 done

@@ -1,16 +1,16 @@
 # Cross build for 64-bit ARM Linux with Debian's cross toolchain
 # (g++-aarch64-linux-gnu); programs built for the target run under qemu-user.
-# TIVOLUX_AARCH64_PREFIX names the folder with SDL2, libpng, zlib and
-# GoogleTest built for aarch64 (scripts/test-arm64.sh fills it).
+# SDL2, libpng, zlib and GoogleTest built for aarch64 are found in
+# TIVOLUX_TARGET_PREFIX (scripts/target-library.sh aarch64 fills it).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
+include(${CMAKE_CURRENT_LIST_DIR}/TargetPrefix.cmake)
+tivolux_target_prefix(aarch64)
 set(TIVOLUX_AARCH64_SYSROOT /usr/aarch64-linux-gnu)
-set(TIVOLUX_AARCH64_PREFIX "$ENV{TIVOLUX_AARCH64_PREFIX}" CACHE PATH "Libraries built for aarch64")
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TIVOLUX_AARCH64_PREFIX)
-set(CMAKE_FIND_ROOT_PATH ${TIVOLUX_AARCH64_SYSROOT} ${TIVOLUX_AARCH64_PREFIX})
+set(CMAKE_FIND_ROOT_PATH ${TIVOLUX_AARCH64_SYSROOT} ${TIVOLUX_TARGET_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

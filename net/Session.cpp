@@ -148,7 +148,8 @@ void Session::StartMatch(uint64_t seed, int delay, int64_t nowMs) {
 void Session::ReceiveInputs(const Packet& p, int64_t nowMs) {
   if (phase_ == SessionPhase::Connecting) return;
   lastHeardMs_ = nowMs;
-  if (p.Flags & FlagLeaving && phase_ == SessionPhase::Running) End(SessionEnd::PeerLeft);
+  // The match ends at the next tick, once the inputs this packet brings are in.
+  if (p.Flags & FlagLeaving) peerLeft_ = true;
   // Timing: the round trip from our echoed clock, the peer's frame and advantage.
   if (p.EchoDelay != NoEcho) {
     const uint16_t roundTrip = static_cast<uint16_t>(Clock16(nowMs) - p.EchoTime - p.EchoDelay);
@@ -300,7 +301,7 @@ bool Session::ShouldWaitForPeer(int64_t nowMs) {
   return true;
 }
 
-bool Session::Tick(uint8_t localInput, int64_t nowMs) {
+bool Session::Tick(uint8_t localInput, int64_t nowMs, bool mayAdvance) {
   ClearOutgoing();
   if (phase_ == SessionPhase::Connecting) {
     if (!host_ && nowMs - lastHelloMs_ >= HelloEveryMs) {
@@ -333,10 +334,11 @@ bool Session::Tick(uint8_t localInput, int64_t nowMs) {
   ApplyRepair();
   RollBack();
   ConfirmFrames();
+  if (peerLeft_) End(SessionEnd::PeerLeft);
   bool ran = false;
   if (phase_ == SessionPhase::Running) {
     const bool endPending = states_[current_ % StateRing].Over;
-    if (endPending) {
+    if (endPending || !mayAdvance) {
       // The match ended in this timeline: wait until that is confirmed or undone.
     } else if (current_ >= remoteKnown_ + MaxRollback) {
       ++stats_.Stalls;
@@ -470,8 +472,9 @@ void Session::SendInputs(int64_t nowMs) {
   const int64_t newest = confirmed_ / ChecksumInterval * ChecksumInterval;
   for (int back = 0; back < MaxPacketChecksums; ++back) {
     const int64_t frame = newest - back * ChecksumInterval;
+    if (frame <= 0) break;
     const SumRecord& mine = localSums_[(frame / ChecksumInterval) % SumRing];
-    if (frame > 0 && mine.Frame == frame)
+    if (mine.Frame == frame)
       p.Checksums[p.ChecksumCount++] = {static_cast<uint32_t>(frame), mine.Sum};
   }
   Send(p);

@@ -67,8 +67,9 @@ class Session {
   // One packet from the peer (the caller has checked it comes from the peer's address).
   void Receive(std::span<const uint8_t> bytes, int64_t nowMs);
   // One 60 Hz tick with this side's input now; true when a new frame ran
-  // (and was drawn and shown).
-  bool Tick(uint8_t localInput, int64_t nowMs);
+  // (and was drawn and shown). With `mayAdvance` false the tick only takes
+  // in what arrived (rollback, confirmation) and sends, running no new frame.
+  bool Tick(uint8_t localInput, int64_t nowMs, bool mayAdvance = true);
 
   // The packets to send after a Tick or Receive, in order; valid until the next call.
   size_t OutgoingCount() const { return outgoing_; }
@@ -79,8 +80,11 @@ class Session {
   SessionEnd EndReason() const { return end_; }
   bool IsHost() const { return host_; }
   int InputDelay() const { return delay_; }
+  uint64_t Seed() const { return seed_; }
   int64_t Frame() const { return current_; }
   int64_t ConfirmedFrames() const { return confirmed_; }
+  // The newest frame the peer said it had reached.
+  int64_t PeerFrame() const { return peerFrame_; }
   const SessionStats& Stats() const { return stats_; }
   // Ticks the session still sends after it ended, so the last inputs and the
   // goodbye reach the other side.
@@ -140,6 +144,7 @@ class Session {
   SessionPhase phase_ = SessionPhase::Connecting;
   SessionEnd end_ = SessionEnd::None;
   int linger_ = 0;
+  bool peerLeft_ = false;
   SessionStats stats_;
 
   int64_t current_ = 0;      // the next frame to run; the game holds the state before it

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TIVOLUX_WEB_BENCH=ON bash scripts/web.sh --build >/dev/null
-TIVOLUX_TARGETS=tivolux-bench-FrameBench bash scripts/build.sh build >/dev/null
+TIVOLUX_TARGETS=tivolux-bench-FrameBench bash scripts/build.sh native >/dev/null
 
 native=$(build/bin/tivolux-bench-FrameBench --benchmark_filter=WorstCase \
   --benchmark_min_time="${TIVOLUX_BENCH_TIME:-3}" 2>/dev/null | grep '^BM_FrameWorstCase')

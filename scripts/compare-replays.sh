@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Runs the long replay scripts (tests/replays/*.txt) with two headless runners
 # and compares their dumps and pictures byte for byte: replays must give the
-# same frames on every target.
+# same frames on every target. With one runner, compares its dumps and
+# pictures with the stored results instead (tests/replays/NAME.sha256: the
+# SHA-256 of dump.txt, the runner's output, and of each picture).
 #
 #   bash scripts/compare-replays.sh [options] REFERENCE_RUNNER OTHER_RUNNER
+#   bash scripts/compare-replays.sh [options] RUNNER
+#   bash scripts/compare-replays.sh --update [options] RUNNER
+#
+# --update stores what RUNNER gives as the expected results, for a change that
+# is meant to alter what the replays show (look at the pictures first).
 #
 # Each runner is one command line, split at blanks, for example
 #   build/bin/tivolux-headless
@@ -22,6 +29,7 @@
 #   --out DIR      where runs are kept (default: a new temporary folder)
 #   --seed N       the seed of every run (default 20261218)
 #   --replay NAME  only this replay (tests/replays/NAME.txt); may be repeated
+#   --update       write the stored results from RUNNER's runs
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -29,19 +37,21 @@ folder=
 out=
 seed=20261218
 replays=()
+update=
 while (($#)); do
   case $1 in
     --folder) folder=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --replay) replays+=("$2"); shift 2 ;;
+    --update) update=yes; shift ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     --*) echo "compare-replays: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-if (($# != 2)); then
-  echo "usage: compare-replays.sh [options] REFERENCE_RUNNER OTHER_RUNNER (see --help)" >&2
+if (($# < 1 || $# > 2)) || { [ -n "$update" ] && (($# != 1)); }; then
+  echo "usage: compare-replays.sh [options] [--update] RUNNER [OTHER_RUNNER] (see --help)" >&2
   exit 2
 fi
 
@@ -57,7 +67,8 @@ absolute_words() {
   done
 }
 mapfile -t reference < <(absolute_words "$1")
-mapfile -t other < <(absolute_words "$2")
+other=()
+(($# == 2)) && mapfile -t other < <(absolute_words "$2")
 
 [ -n "$out" ] || out=$(mktemp -d "${TMPDIR:-/tmp}/tivolux-replays.XXXXXX")
 mkdir -p "$out"
@@ -75,6 +86,29 @@ done
 if ((${#replays[@]} == 0)); then
   for script in "$repo"/tests/replays/*.txt; do replays+=("$(basename "$script" .txt)"); done
 fi
+
+# The digests of a run's dump and pictures, as sha256sum writes them.
+digests() { # FOLDER
+  local names
+  mapfile -t names < <(cd "$1" && find . -maxdepth 1 -name '*.png' -printf '%f\n' | LC_ALL=C sort)
+  (cd "$1" && sha256sum dump.txt "${names[@]}")
+}
+
+# The differences between a run and the stored results, one line for each file.
+stored_differences() { # FOLDER STORED
+  local -A expected=()
+  local hash name
+  while read -r hash name; do expected[$name]=$hash; done <"$2"
+  while read -r hash name; do
+    if [ -z "${expected[$name]:-}" ]; then
+      echo "$name is new (not in the stored results)"
+    elif [ "${expected[$name]}" != "$hash" ]; then
+      echo "$name differs from the stored result"
+    fi
+    unset "expected[$name]"
+  done < <(digests "$1")
+  for name in "${!expected[@]}"; do echo "$name is missing"; done
+}
 
 # run SIDE REPLAY COMMAND...: one replay in its own folder; prints seconds taken.
 run() {
@@ -101,24 +135,35 @@ failures=0
 for replay in "${replays[@]}"; do
   [ -f "$repo/tests/replays/$replay.txt" ] || { echo "compare-replays: no replay $replay" >&2; exit 2; }
   reference_time=$(run reference "$replay" "${reference[@]}") || { failures=$((failures + 1)); continue; }
-  other_time=$(run other "$replay" "${other[@]}") || { failures=$((failures + 1)); continue; }
-  ref_dir=$out/$replay/reference other_dir=$out/$replay/other
+  ref_dir=$out/$replay/reference
   problems=()
-  if ! cmp -s "$ref_dir/dump.txt" "$other_dir/dump.txt"; then
-    line=$(cmp "$ref_dir/dump.txt" "$other_dir/dump.txt" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
-    problems+=("output differs from line ${line:-?} on (diff $ref_dir/dump.txt $other_dir/dump.txt)")
-  fi
-  pictures=0
-  for picture in "$ref_dir"/*.png; do
-    [ -e "$picture" ] || continue
-    pictures=$((pictures + 1))
-    name=$(basename "$picture")
-    if [ ! -f "$other_dir/$name" ]; then
-      problems+=("$name is missing")
-    elif ! cmp -s "$picture" "$other_dir/$name"; then
-      problems+=("$name differs")
+  stored=$repo/tests/replays/$replay.sha256
+  if [ -n "$update" ]; then
+    : # written below once the run is seen to be whole
+  elif ((${#other[@]} == 0)); then
+    if [ ! -f "$stored" ]; then
+      problems+=("no stored results (tests/replays/$replay.sha256; --update writes them)")
+    else
+      mapfile -t -O 0 problems < <(stored_differences "$ref_dir" "$stored")
     fi
-  done
+  else
+    other_time=$(run other "$replay" "${other[@]}") || { failures=$((failures + 1)); continue; }
+    other_dir=$out/$replay/other
+    if ! cmp -s "$ref_dir/dump.txt" "$other_dir/dump.txt"; then
+      line=$(cmp "$ref_dir/dump.txt" "$other_dir/dump.txt" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
+      problems+=("output differs from line ${line:-?} on (diff $ref_dir/dump.txt $other_dir/dump.txt)")
+    fi
+    for picture in "$ref_dir"/*.png; do
+      [ -e "$picture" ] || continue
+      name=$(basename "$picture")
+      if [ ! -f "$other_dir/$name" ]; then
+        problems+=("$name is missing")
+      elif ! cmp -s "$picture" "$other_dir/$name"; then
+        problems+=("$name differs")
+      fi
+    done
+  fi
+  pictures=$(find "$ref_dir" -maxdepth 1 -name '*.png' | wc -l)
   dumps=$(grep -c '^{' "$ref_dir/dump.txt" || true)
   if ((pictures == 0 || dumps == 0)); then
     problems+=("the reference run gave $dumps dumps and $pictures pictures")
@@ -127,6 +172,11 @@ for replay in "${replays[@]}"; do
     failures=$((failures + 1))
     echo "DIFFERENT $replay:"
     printf '  %s\n' "${problems[@]}"
+  elif [ -n "$update" ]; then
+    digests "$ref_dir" >"$stored"
+    echo "stored    $replay: $dumps dumps, $pictures pictures (${reference_time}s)"
+  elif ((${#other[@]} == 0)); then
+    echo "as stored $replay: $dumps dumps, $pictures pictures (${reference_time}s)"
   else
     echo "same      $replay: $dumps dumps, $pictures pictures (${reference_time}s and ${other_time}s)"
   fi
@@ -134,6 +184,12 @@ done
 
 if ((failures)); then
   echo "compare-replays: $failures of ${#replays[@]} replays differ; runs kept in $out" >&2
+  ((${#other[@]})) || echo "compare-replays: if the change is meant, store the new results:" \
+    "bash scripts/compare-replays.sh --update build/bin/tivolux-headless" >&2
   exit 1
 fi
-echo "compare-replays: all ${#replays[@]} replays identical (runs in $out)"
+if [ -n "$update" ]; then
+  echo "compare-replays: stored the results of ${#replays[@]} replays (runs in $out)"
+else
+  echo "compare-replays: all ${#replays[@]} replays identical (runs in $out)"
+fi

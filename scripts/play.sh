@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-TIVOLUX_TARGETS=tivolux bash scripts/build.sh build
+TIVOLUX_TARGETS=tivolux bash scripts/build.sh native
 exec build/bin/tivolux "$@"

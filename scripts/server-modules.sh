@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cache=${TIVOLUX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tivolux}
-command -v node >/dev/null && command -v npm >/dev/null || bash scripts/install-missing.sh nodejs npm >&2
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  bash scripts/install-missing.sh nodejs npm >&2
+fi
 modules=$cache/server-test
 if ! cmp -s server/package-lock.json "$modules/package-lock.json"; then
   rm -rf "$modules" && mkdir -p "$modules"

@@ -5,7 +5,9 @@
 # --port say otherwise. Every option goes to the server: see --help.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v node >/dev/null && command -v npm >/dev/null || bash scripts/install-missing.sh nodejs npm
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  bash scripts/install-missing.sh nodejs npm
+fi
 cd server
 # Installed again only when the lock file changes; the packages for testing
 # (the fuzzer) are left out.

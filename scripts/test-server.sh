@@ -22,8 +22,11 @@ target=$(realpath --relative-to="$work" server/fuzz/MessageFuzz.js)
   "$modules/.bin/jsfuzz" "$target" corpus --exact-artifact-path="$work/crash" \
   >"$work/fuzz.log" 2>&1) || { tail -n 30 "$work/fuzz.log"; exit 1; }
 runs=$(grep -o '^#[0-9]*' "$work/fuzz.log" | tail -n 1 | tr -d '#')
-[ ! -e "$work/crash" ] && [ "${runs:-0}" -gt 1000 ] ||
-  { tail -n 30 "$work/fuzz.log"; echo "the fuzzer crashed or hardly ran (${runs:-0} runs)" >&2; exit 1; }
+if [ -e "$work/crash" ] || [ "${runs:-0}" -le 1000 ]; then
+  tail -n 30 "$work/fuzz.log"
+  echo "the fuzzer crashed or hardly ran (${runs:-0} runs)" >&2
+  exit 1
+fi
 echo "$runs runs, no crash"
 
 echo "-- rooms in play under a flood"

@@ -9,22 +9,15 @@ jobs=${TIVOLUX_JOBS:-$(nproc)}
 cache=${TIVOLUX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tivolux}
 
 bash scripts/web.sh --build
-[ -x build/bin/tivolux-headless ] || bash scripts/build.sh build
+[ -x build/bin/tivolux-headless ] || bash scripts/build.sh native
 cmake --build build -j "$jobs" --target tivolux-headless >/dev/null
 
 echo "-- the runner as WebAssembly against the native one"
 bash scripts/compare-replays.sh build/bin/tivolux-headless "node build-web/bin/tivolux-headless.js"
 
 echo "-- the page in Chromium"
-missing=()
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" ||
-  missing+=(chromium)
-command -v npm >/dev/null || missing+=(npm)
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get -o DPkg::Lock::Timeout=600 update -qq
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/install-missing.sh chromium
+command -v npm >/dev/null || bash scripts/install-missing.sh npm
 
 # puppeteer-core as the lock file pins it, installed once per lock file into
 # the cache (it downloads no browser).
@@ -37,7 +30,12 @@ fi
 
 work=$(mktemp -d)
 servers=()
-trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null; done; rm -rf "$work"' EXIT
+stop_servers() {
+  local pid
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_servers EXIT
 
 # Waits (bounded) until a page answers at the address.
 wait_for_page() {

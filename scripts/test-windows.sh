@@ -14,7 +14,7 @@ bash scripts/windows.sh
 # The Linux build gives the end-to-end test and the reference runner.
 if [ ! -f build/build.ninja ]; then
   bash scripts/setup.sh
-  bash scripts/build.sh build
+  bash scripts/build.sh native
 else
   cmake --build build -j "$jobs" --target tivolux-tests-e2e tivolux-headless tivolux_data >/dev/null
 fi
@@ -37,7 +37,7 @@ headless_wine_session
 
 echo "-- the unit tests under Wine"
 # Soak (minutes of play) and POSIX-only tests run in the Linux build.
-ctest --test-dir build-windows --output-on-failure -j "$jobs" -LE soak --timeout 600
+ctest --preset windows -j "$jobs"
 
 echo "-- tivolux.exe under Wine on Xvfb"
 # A new Wine session, so that its desktop opens on the test's X server.
@@ -51,3 +51,4 @@ echo "-- the runner for Windows gives the same dumps and pictures as the Linux o
 headless_wine_session
 bash scripts/compare-replays.sh --folder build/bin --out build-windows/replays \
   build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe"
+bash scripts/test-windows-files.sh

@@ -1,41 +1,41 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit, soak and
-# end-to-end tests; the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; and each fuzzer for a bounded time (against an
-# instrumented SDL2, built once into the cache: about 3 minutes uncached).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-jobs=${TIVOLUX_JOBS:-$(nproc)}
+# The test command: installs what is missing, then runs every stage below in
+# turn, each one even after an earlier one failed, and ends with a table of
+# the stages with their result and seconds. Exits non-zero if any failed.
+# A stage is one line: `stage NAME COMMAND`, the command run by bash -c.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+trap 'exit 130' INT TERM
+bash scripts/setup.sh || exit 1
+export TIVOLUX_JOBS=${TIVOLUX_JOBS:-$(nproc)}
 
-echo "== build and run the tests"
-bash scripts/build.sh build
-ctest --test-dir build --output-on-failure -j "$jobs"
+names=() results=() seconds=()
+stage() { # NAME COMMAND
+  local start=$SECONDS result=passed
+  echo "== $1: $2"
+  bash -euo pipefail -c "$2" || result=FAILED
+  names+=("$1") results+=("$result") seconds+=($((SECONDS - start)))
+}
 
-echo "== the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-bash scripts/build.sh build-sanitize -DTIVOLUX_SANITIZE=ON -DTIVOLUX_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'e2e|soak'
+jobs=$TIVOLUX_JOBS
+stage native "bash scripts/build.sh native && ctest --preset all -j $jobs"
+stage replays "bash scripts/compare-replays.sh build/bin/tivolux-headless"
+stage sanitize "bash scripts/build.sh sanitize && ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j $jobs"
+stage fuzz "bash scripts/target-library.sh fuzz sdl2 >/dev/null && bash scripts/build.sh fuzz &&
+  ctest --preset fuzz -j $jobs"
+stage arm64 "bash scripts/test-arm64.sh"
+stage package "bash scripts/test-package.sh"
+stage windows "bash scripts/test-windows.sh"
+stage web "bash scripts/test-web.sh"
+stage server "bash scripts/test-server.sh"
+stage shellcheck "git ls-files -z -- '*.sh' .ci/run | xargs -0 shellcheck"
 
-echo "== fuzz each reader of outside files"
-# SDL2 built with the fuzzing instrumentation (once, cached), so the bitmap
-# fuzzer reaches into SDL's decoder.
-sdl2_fuzz=$(bash scripts/sdl2-fuzz.sh)
-CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTIVOLUX_FUZZ=ON \
-  -DSDL2_DIR="$sdl2_fuzz/lib/cmake/SDL2"
-ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
-
-echo "== aarch64: cross build, unit tests under qemu-user, replays compared with this machine"
-bash scripts/test-arm64.sh
-
-echo "== the installed game and the Debian package"
-bash scripts/test-package.sh
-
-echo "== the Windows build under Wine: unit tests, the real game on Xvfb, the runner's replays"
-bash scripts/test-windows.sh
-
-echo "== the browser build: the runner as WebAssembly and the page in Chromium"
-bash scripts/test-web.sh
-
-echo "== the room server: its tests against the real process, the fuzzer, a flood on loopback"
-bash scripts/test-server.sh
+failed=0
+printf '\n%-12s %-7s %7s\n' stage result seconds
+for i in "${!names[@]}"; do
+  printf '%-12s %-7s %7d\n' "${names[i]}" "${results[i]}" "${seconds[i]}"
+  [ "${results[i]}" = passed ] || failed=$((failed + 1))
+done
+((failed == 0)) || { echo "$failed of ${#names[@]} stages failed" >&2; exit 1; }
+echo "all ${#names[@]} stages passed"

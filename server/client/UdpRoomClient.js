@@ -2,7 +2,8 @@
 // for tests and as a model. It answers the server's cookie challenge, follows
 // a redirect to another instance, repeats requests a lost datagram swallowed,
 // and pings while it is in a room (which keeps the room and the router's
-// mapping alive, and tells whether the other player is there).
+// mapping alive, tells whether the other player is there, and finds out
+// when the server itself has gone).
 'use strict';
 
 const dgram = require('node:dgram');
@@ -22,6 +23,8 @@ class UdpRoomClient extends EventEmitter {
     this.host = host;
     this.port = port;
     this.pingMs = (options && options.pingMs) || 1000;
+    this.lostMs = (options && options.lostMs) || 5000;
+    this.lastHeard = Date.now();
     this.socket = dgram.createSocket(net.isIPv6(host) ? 'udp6' : 'udp4');
     if (options && options.localAddress) this.socket.bind(0, options.localAddress);
     this.token = null;
@@ -97,6 +100,7 @@ class UdpRoomClient extends EventEmitter {
     if (from.port !== this.port) return;
     const message = Protocol.decodeServerMessage(bytes);
     if (!message) return;
+    this.lastHeard = Date.now();
     if (this.pending)
       this.pending(message);
     else
@@ -146,9 +150,20 @@ class UdpRoomClient extends EventEmitter {
     this.emit('peer-left', {reason, text: LeftText[reason] || ''});
   }
 
-  startPinging() { this.pinger = setInterval(() => this.ping(), this.pingMs); }
+  startPinging() {
+    this.lastHeard = Date.now();
+    this.pinger = setInterval(() => this.ping(), this.pingMs);
+  }
 
-  ping() { this.transmit(Protocol.encodePing(this.token, this.nextNonce++)); }
+  // A server that answers no ping for lostMs is gone: "lost", then closed.
+  ping() {
+    if (Date.now() - this.lastHeard > this.lostMs) {
+      this.emit('lost');
+      this.close();
+      return;
+    }
+    this.transmit(Protocol.encodePing(this.token, this.nextNonce++));
+  }
 
   transmit(bytes, sent) {
     if (!this.closed) this.socket.send(bytes, this.port, this.host, sent);

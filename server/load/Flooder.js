@@ -29,12 +29,14 @@ async function udpFlood() {
           }),
           ),
   );
+  // Drawn once: the flood should cost the flooder little, not the machine.
+  const garbage = Array.from({length: 256}, () => crypto.randomBytes(1 + crypto.randomInt(1200)));
+  const forged = Array.from({length: 256}, () => Protocol.encodeCreate(crypto.randomBytes(16)));
   while (running()) {
     for (const socket of sockets) {
       for (let i = 0; i < 8; i++) {
-        const garbage = crypto.randomBytes(1 + crypto.randomInt(1200));
-        socket.send(garbage, udpPort, '127.0.0.1');
-        socket.send(Protocol.encodeCreate(crypto.randomBytes(16)), udpPort, '127.0.0.1');
+        socket.send(garbage[crypto.randomInt(garbage.length)], udpPort, '127.0.0.1');
+        socket.send(forged[crypto.randomInt(forged.length)], udpPort, '127.0.0.1');
         count('udp datagrams', 2);
       }
     }

@@ -157,7 +157,14 @@ async function measure() {
   ]);
   const generators = Array.from({length: generatorCount}, () => new Generator());
   const idleRss = rssMegabytes(server.process.pid);
-  const settings = {url: server.url, udpPort: server.udpPort, transports: Transports[transport]};
+  // Each room from its own loopback address, as players on the Internet
+  // would be: the per-address limits stay as they are.
+  const settings = {
+    url: server.url,
+    udpPort: server.udpPort,
+    transports: Transports[transport],
+    addressBase: generators.map((_, i) => 10 + i),
+  };
   console.log(`transport ${transport}, ${generatorCount} generator processes, ${
       os.cpus().length} cores, node ${process.version}`);
   console.log(`server idle: ${format(idleRss, 1)} MB`);
@@ -219,9 +226,15 @@ async function measure() {
 
 function runFlooder(server, seconds) {
   return new Promise((resolve, reject) => {
+    // At a lower priority, so that on a machine without a spare core the
+    // flooder takes its time from itself, not from the players measured.
     const child = spawn(
-        process.execPath,
-        [path.join(__dirname, 'Flooder.js'), server.url, String(server.udpPort), String(seconds)], {
+        'nice',
+        [
+          '-n', '10', process.execPath, path.join(__dirname, 'Flooder.js'), server.url,
+          String(server.udpPort), String(seconds)
+        ],
+        {
           stdio: ['ignore', 'pipe', 'inherit'],
         });
     let output = '';

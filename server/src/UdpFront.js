@@ -13,6 +13,7 @@ const {BucketMap} = require('./Buckets.js');
 const {Cookies} = require('./Cookies.js');
 const {sameToken} = require('./Codes.js');
 const {sourceOf} = require('./Sources.js');
+const {guarded} = require('./Guarded.js');
 
 const {ClientType, ErrorCode} = Protocol;
 
@@ -54,7 +55,7 @@ class UdpFront {
     // A large receive queue rides out bursts (the system caps it at
     // net.core.rmem_max).
     this.socket = dgram.createSocket({type, ipv6Only: false, recvBufferSize: 4 << 20});
-    this.socket.on('message', (bytes, from) => this.datagram(bytes, from));
+    this.socket.on('message', (bytes, from) => guarded(() => this.datagram(bytes, from)));
     // A send to a vanished port reports an error on some systems; nothing to do.
     this.socket.on('error', () => {});
   }

@@ -9,6 +9,7 @@ const {WebSocketServer, WebSocket} = require('ws');
 const Protocol = require('../client/Protocol.js');
 const {Client} = require('./Client.js');
 const {originAllowed} = require('./Origins.js');
+const {guarded} = require('./Guarded.js');
 const {sourceOf} = require('./Sources.js');
 
 // The largest message a client may send; ws refuses longer frames before
@@ -19,6 +20,7 @@ const MaxMessage = 1 + Protocol.TokenBytes + Protocol.MaxPayload;
 const MaxQueued = 64 * 1024;
 const StalledMs = 5000;
 const PingMs = 5000;
+const HandshakeSlack = 256;
 
 // How long the event loop was held up, since start: what every relayed
 // packet may have waited on top of the network.
@@ -81,6 +83,8 @@ class WebSocketFront {
     this.http.headersTimeout = 10000;
     this.http.requestTimeout = 10000;
     this.http.maxHeadersCount = 50;
+    // Sockets at most, in play or in their handshake (refused above this).
+    this.http.maxConnections = settings.maxClients + HandshakeSlack;
     this.wss = new WebSocketServer({
       noServer: true,
       maxPayload: MaxMessage,
@@ -133,7 +137,7 @@ class WebSocketFront {
       return;
     }
     this.sockets.set(ws, client);
-    ws.on('message', (data, isBinary) => this.message(client, data, isBinary));
+    ws.on('message', (data, isBinary) => guarded(() => this.message(client, data, isBinary)));
     ws.on('pong', () => {
       client.lastSeen = Date.now();
     });

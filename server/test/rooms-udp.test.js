@@ -209,6 +209,30 @@ describe('UDP timeouts', () => {
   });
 });
 
+describe('a server that goes away mid-match', () => {
+  it('is noticed by a page and a desktop game within 6 s', async () => {
+    const server = await startServer();
+    const host = await RoomClient.create(server.url, options);
+    const guest = await UdpRoomClient.join('127.0.0.1', server.udpPort, host.code, {pingMs: 200});
+    const exchange = setInterval(() => {
+      host.sendGame(Buffer.from([1]));
+      guest.sendGame(Buffer.from([2]));
+    }, 17);
+    try {
+      await nextEvent(host, 'game');
+      const started = Date.now();
+      const noticed = Promise.all([nextEvent(host, 'close', 6000), nextEvent(guest, 'lost', 6000)]);
+      server.process.kill('SIGKILL');
+      await noticed;
+      assert.ok(Date.now() - started <= 6000);
+    } finally {
+      clearInterval(exchange);
+      guest.close();
+      await server.stop();
+    }
+  });
+});
+
 describe('several instances side by side', () => {
   it('send a desktop game to the instance whose symbol starts the code', async () => {
     const second = await startServer(['--instance', '1']);

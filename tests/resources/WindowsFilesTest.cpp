@@ -111,7 +111,7 @@ TEST_F(WindowsFilesTest, ReplacingALockedFileIsDeniedAndLeavesItAsItWas) {
     WriteFileAtomically(ini, "new");
     ADD_FAILURE() << "replacing a locked file raised nothing";
   } catch (const EInOutError& error) {
-    EXPECT_STREQ(error.what(), "File access denied.");
+    EXPECT_EQ(error.what(), SystemDisplayPath(ini) + ": File access denied.");
   }
   CloseHandle(lock);
   EXPECT_EQ(ReadWholeFile(ini), "old");
@@ -129,8 +129,15 @@ TEST_F(WindowsFilesTest, ReplacingKeepsTheOldFilesAttributesAndRespectsReadOnly)
   EXPECT_NE(GetFileAttributesW(Wide("tivolux.ini").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 
   SetFileAttributesW(Wide("tivolux.ini").c_str(), FILE_ATTRIBUTE_READONLY);
-  const auto write = [](const std::string& path) { WriteFileAtomically(path, "newer"); };
-  EXPECT_EQ(InOutErrorCodeOf(write, ini), 5);
+  try {
+    WriteFileAtomically(ini, "newer");
+    ADD_FAILURE() << "replacing a read-only file raised nothing";
+  } catch (const EInOutError& error) {
+    // The message says which file, with the separators Windows shows.
+    EXPECT_EQ(error.ErrorCode, 5);
+    EXPECT_EQ(error.what(), SystemDisplayPath(ini) + ": File access denied.");
+    EXPECT_EQ(std::string(error.what()).find('/'), std::string::npos) << error.what();
+  }
   EXPECT_EQ(ReadWholeFile(ini), "new");
   SetFileAttributesW(Wide("tivolux.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(Names(), std::vector<std::string>{"tivolux.ini"});
@@ -160,6 +167,28 @@ TEST_F(WindowsFilesTest, ReplacingRemovesOnlyStaleTemporariesOfOurOwnNaming) {
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"other.ini.tmp-5-5", "tivolux.ini", "tivolux.ini.tmp-1-2.bak",
                                       "tivolux.ini.tmp-9-1", "tivolux.ini.tmp-abc"}));
+}
+
+TEST_F(WindowsFilesTest, AFolderIsNotReplaced) {
+  std::filesystem::create_directory(Wide("tivolux.ini"));
+  const auto write = [](const std::string& path) { WriteFileAtomically(path, "x"); };
+  EXPECT_EQ(InOutErrorCodeOf(write, folder_ + "tivolux.ini"), 5);
+  EXPECT_TRUE(std::filesystem::is_directory(Wide("tivolux.ini")));
+  EXPECT_EQ(Names(), std::vector<std::string>{"tivolux.ini"});
+}
+
+// A symbolic link named tivolux.ini stays a link and its target gets the
+// settings. Wine makes no links of its own (its tivolux.ini links are POSIX
+// links, tested by scripts/test-windows.sh); Windows needs the right to.
+TEST_F(WindowsFilesTest, ReplacingThroughASymbolicLinkKeepsTheLink) {
+  WriteTextFile(folder_ + "real.ini", "old");
+  if (!CreateSymbolicLinkW(Wide("tivolux.ini").c_str(), L"real.ini",
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      GetFileAttributesW(Wide("tivolux.ini").c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "no symbolic link could be made here";
+  WriteFileAtomically(folder_ + "tivolux.ini", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(Wide("tivolux.ini")));
+  EXPECT_EQ(ReadWholeFile(folder_ + "real.ini"), "new");
 }
 
 TEST_F(WindowsFilesTest, NamesWindowsCannotHoldAreFileErrors) {

@@ -27,7 +27,10 @@ class InputScenario : public ::testing::Test {
   void Restart() {
     runner_.reset();
     ResetGameState();
-    runner_ = std::make_unique<ScriptRunner>(RunnerOptions{folder_, 7});
+    RunnerOptions options;
+    options.Folder = folder_;
+    options.Seed = 7;
+    runner_ = std::make_unique<ScriptRunner>(options);
   }
   void TearDown() override {
     runner_.reset();
@@ -81,13 +84,14 @@ TEST_F(InputScenario, PauseKeyFreezesTheMatchDimsThePictureAndTheSameKeyGoesOn) 
     Run(down + "frame 5\n" + up + "frame 300 +200");
     EXPECT_EQ(DumpGameState(), before);
     int labelPixels = 0;
+    const std::vector<uint16_t> paused = Picture();
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
         const uint16_t dimmed = static_cast<uint16_t>((shown[y * 640 + x] >> 1) & 0x7BEF);
         if (!InLabel(x, y))
-          ASSERT_EQ(Picture()[y * 640 + x], dimmed) << x << "," << y;
+          ASSERT_EQ(paused[y * 640 + x], dimmed) << x << "," << y;
         else
-          labelPixels += Picture()[y * 640 + x] != dimmed;
+          labelPixels += paused[y * 640 + x] != dimmed;
       }
     EXPECT_GT(labelPixels, 50);
 

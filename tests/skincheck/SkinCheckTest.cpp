@@ -53,6 +53,19 @@ TEST_F(SkinCheckTest, MissingAndWronglySizedPicturesAreProblems) {
       << text;
 }
 
+// The files are found as the game finds them, without regard to case.
+TEST_F(SkinCheckTest, FilesAreFoundWhateverTheCaseOfTheirNames) {
+  WriteTextFile(folder_ + "Night.TXT", "Night\r\nDark\r\n");
+  WriteTextFile(folder_ + "NIGHTB.BMP", MakeBmp24(13, 13, 0x808080));
+  WriteTextFile(folder_ + "nightP.bmp", MakeBmp24(30, 10, 0x808080));
+  WriteTextFile(folder_ + "Nightf.Bmp", MakeBmp24(90, 90, 0x808080));
+  const SkinCheckResult result = CheckSkinFolder(folder_);
+  EXPECT_TRUE(result.FolderRead);
+  EXPECT_EQ(result.SkinsFound, 1);
+  EXPECT_EQ(result.Problems(), 0) << Findings(result);
+  EXPECT_FALSE(CheckSkinFolder(folder_ + "missing").FolderRead);
+}
+
 TEST_F(SkinCheckTest, ANameWithSeveralDotsIsCutAtTheFirst) {
   WriteSkin("night", "Night\r\nDark\r\n");
   WriteTextFile(folder_ + "night.old.txt", "Old night\r\n");

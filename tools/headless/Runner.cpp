@@ -1,14 +1,18 @@
 // Runs runner scripts against the real form on the headless backend.
 #include "tools/headless/Runner.h"
 
+#include <chrono>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/FrameClock.h"
 #include "core/GameState.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "rally/PlayerInput.h"
 #include "tools/headless/PngFile.h"
 
 ScriptRunner::ScriptRunner(RunnerOptions options) : options_(std::move(options)) {
@@ -20,6 +24,9 @@ ScriptRunner::ScriptRunner(RunnerOptions options) : options_(std::move(options))
 }
 
 ScriptRunner::~ScriptRunner() {
+  recorder_.Close();
+  if (trace_) std::fclose(trace_);
+  peer_.reset();
   form_.reset();
   Form1 = nullptr;
   SetPlatformBackend(nullptr);
@@ -40,6 +47,14 @@ void ScriptRunner::EnsureStarted() {
 // the frame routine while it is enabled and, with ActiveOnly, while focused.
 RunnerOutcome ScriptRunner::RunFrames(int64_t count, uint64_t milliseconds) {
   EnsureStarted();
+  if (replaying_) {
+    for (int64_t i = 0; i < count; ++i) {
+      backend_.Ticks += milliseconds;
+      RunOnlineFrame(ReadLocalInput(), true);
+      backend_.FinishPass();
+    }
+    return RunnerOutcome::Continue;
+  }
   TDXTimer& timer = form_->DXTimer1;
   for (int64_t i = 0; i < count; ++i) {
     backend_.Ticks += milliseconds;
@@ -99,7 +114,17 @@ RunnerOutcome ScriptRunner::Execute(const ScriptCommand& command, std::string& e
       startTicks_ = command.Milliseconds;
       break;
     case ScriptOp::Frame:
+      if (options_.Online) return RunOnlineFrames(command.Count, error);
       return RunFrames(command.Count, command.Milliseconds);
+    case ScriptOp::Match:
+      if (options_.Online) {
+        error = "match replays a recorded match; an online peer plays its own";
+        return RunnerOutcome::ScriptError;
+      }
+      EnsureStarted();
+      StartCanonicalMatch(command.Seed);
+      replaying_ = true;
+      break;
     case ScriptOp::Key:
       backend_.SetKey(command.KeyCode, command.Down);
       break;
@@ -125,12 +150,26 @@ RunnerOutcome ScriptRunner::Execute(const ScriptCommand& command, std::string& e
       break;
     case ScriptOp::Dump:
       EnsureStarted();
-      std::printf("%s\n", DumpGameState().c_str());
+      if (options_.Online) {
+        const RunnerOutcome settled = SettleOnline(false, error);
+        if (settled != RunnerOutcome::Continue) return settled;
+      }
+      Dump();
       break;
     case ScriptOp::Shot:
       return WriteShot(command.FileName, error);
   }
   return RunnerOutcome::Continue;
+}
+
+void ScriptRunner::Dump() {
+  std::printf("%s\n", DumpGameState().c_str());
+  if (options_.Online || replaying_) {
+    MatchSnapshot state;
+    state.Capture();
+    std::printf("checksum %lld %016llx\n", static_cast<long long>(FrameClock.Frame),
+                static_cast<unsigned long long>(state.Checksum()));
+  }
 }
 
 namespace {
@@ -151,6 +190,14 @@ bool ReadLine(std::FILE* file, std::string& line) {
 int ScriptRunner::RunScript(std::FILE* script, const char* scriptName) {
   std::string line, error;
   ScriptCommand command;
+  if (options_.Online) {
+    const RunnerOutcome started = StartOnline(error);
+    if (started != RunnerOutcome::Continue) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s: %s\n", scriptName, error.c_str());
+      return 1;
+    }
+  }
   for (long lineNumber = 1; ReadLine(script, line); ++lineNumber) {
     RunnerOutcome outcome = RunnerOutcome::ScriptError;
     if (ParseScriptLine(line, command, error)) outcome = Execute(command, error);
@@ -158,7 +205,7 @@ int ScriptRunner::RunScript(std::FILE* script, const char* scriptName) {
       case RunnerOutcome::Continue:
         continue;
       case RunnerOutcome::Closed:
-        std::printf("closed\n");
+        if (!options_.Online) std::printf("closed\n");
         std::fflush(stdout);
         return 0;
       case RunnerOutcome::ScriptError:
@@ -166,6 +213,15 @@ int ScriptRunner::RunScript(std::FILE* script, const char* scriptName) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s:%ld: %s\n", scriptName, lineNumber, error.c_str());
         return outcome == RunnerOutcome::ScriptError ? 2 : 1;
+    }
+  }
+  if (options_.Online) {
+    const RunnerOutcome settled = SettleOnline(true, error);
+    FinishOnline();
+    if (settled == RunnerOutcome::Failure) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s: %s\n", scriptName, error.c_str());
+      return 1;
     }
   }
   std::fflush(stdout);

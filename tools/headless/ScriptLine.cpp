@@ -207,6 +207,12 @@ bool ParseScriptLine(std::string_view line, ScriptCommand& command, std::string&
     if (argCount != 0) return Fail(error, "usage: dump");
     return true;
   }
+  if (name == "match") {
+    command.Op = ScriptOp::Match;
+    if (argCount != 1 || !ParseNumber(args[0], command.Seed))
+      return Fail(error, "usage: match SEED (a whole number)");
+    return true;
+  }
   if (name == "shot") {
     command.Op = ScriptOp::Shot;
     if (argCount != 1) return Fail(error, "usage: shot FILE.png");

@@ -8,7 +8,7 @@
 
 #include "core/GameStateFields.h"
 
-enum class ScriptOp { None, Start, Frame, Key, Mouse, Button, Focus, Set, Dump, Shot, Pad };
+enum class ScriptOp { None, Start, Frame, Key, Mouse, Button, Focus, Set, Dump, Shot, Pad, Match };
 
 // What a `pad N ...` command does.
 enum class PadAction { Attach, Detach, Button, Axis };
@@ -30,6 +30,7 @@ struct ScriptCommand {
   uint32_t PadButtonBit = 0;  // pad N button NAME (a PadButton); Down as for keys
   int32_t PadAxis = 0;        // pad N axis NAME VALUE: 0 LEFTX, 1 LEFTY
   int32_t AxisValue = 0;
+  uint64_t Seed = 0;  // match SEED
 };
 
 constexpr uint64_t DefaultFrameMilliseconds = 17;

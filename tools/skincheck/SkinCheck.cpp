@@ -55,12 +55,18 @@ void CheckText(SkinCheckResult& result, const std::string& file, const char* lin
   }
 }
 
-void CheckPicture(SkinCheckResult& result, const std::string& folder, const std::string& base,
+// The path of `name` as the folder's one reading finds it, ignoring case.
+std::string PathInListing(const FolderListing& listing, const std::string& name) {
+  const FolderEntry* found = listing.Find(name);
+  return listing.Folder + (found ? found->Name : name);
+}
+
+void CheckPicture(SkinCheckResult& result, const FolderListing& listing, const std::string& base,
                   const PictureRule& rule) {
   const std::string name = base + rule.Suffix;
   TPicture picture;
   try {
-    picture.LoadFromFile(folder + name);
+    picture.LoadFromFile(PathInListing(listing, name), NameCase::AsGiven);
   } catch (const EPlatformError& error) {
     Note(result, true, name + " (" + rule.What + "): " + error.what());
     return;
@@ -84,13 +90,20 @@ int SkinCheckResult::Problems() const {
   return count;
 }
 
+// The folder is read once, as the game's listing reads it; every file of
+// every skin is then found in that one reading.
 SkinCheckResult CheckSkinFolder(const std::string& folderPath) {
   SkinCheckResult result;
   // The font's glyph count as start-up sets it from the stored Font picture.
   Game.FontGlyphCount = static_cast<int32_t>(sizeof FontGlyphOrder - 1);
   std::string folder = folderPath;
   if (folder.empty() || folder.back() != '/') folder += '/';
-  for (const FolderEntry& entry : SearchFolder(folder, ".txt")) {
+  FolderListing listing;
+  listing.Folder = folder;
+  result.FolderRead = SystemListFolder(folder, listing.Entries);
+  SortListing(listing);
+  for (const FolderEntry& entry : listing) {
+    if (!EndsWithIgnoringCase(entry.Name, ".txt")) continue;
     if (!entry.IsPlainFile || entry.Hidden) {
       Note(result, false, entry.Name + " is not listed (hidden, or not a plain file)");
       continue;
@@ -102,21 +115,26 @@ SkinCheckResult CheckSkinFolder(const std::string& folderPath) {
     ++result.SkinsFound;
     const std::string base = NameBeforeDot(entry.Name);
     const std::string description = base + ".txt";
-    if (description != entry.Name)
+    if (entry.Name.find('.') != entry.Name.size() - 4)  // a dot before ".txt"
       Note(result, true,
            entry.Name + " has more than one dot: the game cuts the name to \"" + base +
                "\" and reads " + description + " and " + base + "b.bmp, " + base + "p.bmp, " +
                base + "f.bmp");
     try {
-      TTextReader reader(folder + description);
-      const std::string title = reader.ReadLine();
-      const std::string text = reader.ReadLine();
+      TTextReader reader(PathInListing(listing, description), NameCase::AsGiven);
+      bool cut = false;
+      const std::string title = reader.ReadLine(LetterCount, cut);
+      const std::string text = cut ? std::string() : reader.ReadLine(LetterCount, cut);
+      if (cut)
+        Note(result, false,
+             description + ": the text is longer than the " + std::to_string(LetterCount) +
+                 " letters that can be shown; the rest is not read");
       CheckText(result, description, "title (line 1)", title);
       CheckText(result, description, "description (line 2)", text);
     } catch (const EPlatformError& error) {
-      Note(result, true, description + ": " + error.what());
+      Note(result, true, error.what());
     }
-    for (const PictureRule& rule : kPictures) CheckPicture(result, folder, base, rule);
+    for (const PictureRule& rule : kPictures) CheckPicture(result, listing, base, rule);
   }
   return result;
 }

@@ -12,10 +12,12 @@ struct SkinFinding {
 };
 
 struct SkinCheckResult {
+  bool FolderRead = false;  // false: the folder is missing or cannot be read
   int SkinsFound = 0;
   std::vector<SkinFinding> Findings;
   int Problems() const;
 };
 
-// `folder` is the Gfx folder itself (the one beside the game's executable).
+// `folder` is a Gfx folder itself (the one beside the game's executable, or
+// an installed game's shipped or player's one), read once.
 SkinCheckResult CheckSkinFolder(const std::string& folder);

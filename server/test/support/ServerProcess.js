@@ -8,10 +8,17 @@ const path = require('node:path');
 const Main = path.join(__dirname, '..', '..', 'src', 'main.js');
 const StartMs = 10000;
 
+// Extra flags for the server's node (e.g. --cpu-prof when measuring).
+function nodeFlags() {
+  const flags = process.env.TIVOLUX_SERVER_NODE_FLAGS;
+  return flags ? flags.split(' ') : [];
+}
+
 function startServer(args = []) {
-  const child = spawn(process.execPath, [Main, '--port', '0', '--udp-port', '0', ...args], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  const child =
+      spawn(process.execPath, [...nodeFlags(), Main, '--port', '0', '--udp-port', '0', ...args], {
+        stdio: ['ignore', 'pipe', 'pipe'],
+      });
   let errors = '';
   child.stderr.on('data', (chunk) => (errors += chunk));
   return new Promise((resolve, reject) => {
