@@ -744,7 +744,14 @@ async function playOnAPhone(browser) {
   await releaseFrames(page);
   // The phone's canvas has fewer pixels than the picture: a row either way is
   // its sampling, while a frame moved differently is 2 rows or more, and stays.
-  const same = tops.every(([left, right]) => Math.abs(left - right) <= 1 && left >= 0);
+  // A spark burst passing a paddle's column can hide it for a frame: such a
+  // reading (a jump away from both neighbours) is left out, at most twice.
+  const jump = (i, side) =>
+    i > 0 && i < tops.length - 1 &&
+    Math.abs(tops[i][side] - tops[i - 1][side]) > 20 && Math.abs(tops[i][side] - tops[i + 1][side]) > 20;
+  const compared = tops.filter((_, i) => !jump(i, 0) && !jump(i, 1));
+  const same = compared.length >= tops.length - 2 &&
+    compared.every(([left, right]) => Math.abs(left - right) <= 1 && left >= 0);
   const up = tops[12][0] < tops[0][0] - 10;
   const down = tops[24][0] > tops[12][0] + 10;
   check(same && up && down, "a finger moves the paddle frame for frame as the keys",
