@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/Form.h"
-#include "resources/Resources.h"
+#include "core/ImageItems.h"
 #include "text/Text.h"
 
 namespace {

@@ -3,10 +3,12 @@
 
 #include <chrono>
 
+#include "app/OnlineTexts.h"
 #include "app/Pause.h"
 #include "app/TouchPaddles.h"
 #include "core/FrameInput.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
 #include "menu/Menu.h"
 #include "platform/Backend.h"
@@ -18,8 +20,6 @@
 #include "resources/EmbeddedAssets.h"
 #include "resources/Resources.h"
 #include "text/Text.h"
-
-TFormComponents* Form1 = nullptr;
 
 namespace {
 
@@ -104,6 +104,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
+  if (Online && Online->Pass()) return;
   GameInput = ReadLocalInput();
   RunFrameSteps();
 }
@@ -129,6 +130,7 @@ void RunFrameSteps() {
   UpdateLetters();
   form.DXDraw1.ReleaseCanvas();
   DrawScroller();
+  DrawOverlay();
   form.DXDraw1.Flip();
   CheckMatchEnd();
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "app/OnlineGame.h"
 #include "core/Form.h"
 
 class TForm1 : public TFormComponents {
@@ -13,6 +15,9 @@ class TForm1 : public TFormComponents {
 
   void FormCreate();
   void DXTimer1Timer(int lagCount);
+
+  // An online match, hosted or joined from the command line; none offline.
+  std::unique_ptr<OnlineGame> Online;
 };
 
 // Where start-up seeds the random generator from: the clock, unless a seed is

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/MessageScreen.h"
 #include "app/Unit1.h"
+#include "platform/Forms.h"
 #include "platform/MessageScreen.h"
 #include "platform/sdl/SdlApplication.h"
 #ifdef __EMSCRIPTEN__
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   DisplayOptions options;
   ReadPresentEnvironment(std::getenv("TIVOLUX_PRESENT"), options);
   std::string message;
-  switch (ReadCommandLine(argc - 1, argv + 1, options, message)) {
+  OnlineOptions online;
+  switch (ReadCommandLine(argc - 1, argv + 1, options, online, message)) {
     case CommandLineResult::Help:
       std::fputs(CommandLineUsage, stdout);
       return 0;
@@ -40,6 +42,11 @@ int main(int argc, char** argv) {
 #endif
   SetPlatformBackend(backend.get());
   auto form = std::make_unique<TForm1>();
+  if (online.Requested) {
+    std::string error;
+    form->Online = OnlineGame::Start(online, error);
+    if (!form->Online) ShowPlatformMessage("Online: " + error);
+  }
 #ifdef __EMSCRIPTEN__
   // Both stay alive: the browser calls the loop after main() has left.
   backend.release();

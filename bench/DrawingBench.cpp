@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/DrawingPathOption.h"
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 

@@ -1,6 +1,7 @@
 // --drawing-path=NAME for the benchmarks: runs them on one drawing path
-// (Portable, Sse2, Avx2, Avx512) instead of the best this CPU has. Removes
-// the option from the arguments; false on an unknown or unavailable path.
+// (Portable; Vector, named Neon on arm64 and Simd128 in the browser; Sse2,
+// Avx2, Avx512) instead of the best this CPU has. Removes the option from the
+// arguments; false on an unknown or unavailable path.
 #pragma once
 
 #include <cstdio>

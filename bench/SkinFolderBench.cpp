@@ -28,14 +28,15 @@ const std::string& FolderWithSkins(int count) {
   std::filesystem::create_directory(gfx);
   WriteTextFile(folder + "gr.sys", "");
   WriteTextFile(folder + "tivolux.ini", "1\r\n0.8\r\n0\r\n");
-  const std::string bitmap = folder + "picture.bmp";
-  WriteTextFile(bitmap, MakeBmp24(13, 13, 0x808080));
+  // One file per kind of bitmap: a file takes at most 65,000 links on ext4.
+  const char* suffixes[] = {"b.bmp", "p.bmp", "f.bmp"};
+  for (const char* suffix : suffixes) WriteTextFile(folder + suffix, MakeBmp24(13, 13, 0x808080));
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "skin%05d", static_cast<int>((i * 7919LL) % count));
     WriteTextFile(gfx + name + ".txt", std::string(name) + "\r\nA skin\r\n");
-    for (const char* suffix : {"b.bmp", "p.bmp", "f.bmp"})
-      std::filesystem::create_hard_link(bitmap, gfx + name + suffix);
+    for (const char* suffix : suffixes)
+      std::filesystem::create_hard_link(folder + suffix, gfx + name + suffix);
   }
   at->second = folder;
   return at->second;

@@ -38,19 +38,27 @@ function(tivolux_web_targets)
       -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
   endif()
   if(TIVOLUX_BENCH)
-    tivolux_web_frame_bench()
+    tivolux_web_node_program(tivolux-bench-FrameBench bench/FrameBench.cpp benchmark::benchmark)
+    tivolux_web_node_program(tivolux-bench-OnlineBench bench/OnlineBench.cpp benchmark::benchmark)
+    # The online match's sync and session tests, run again as WebAssembly.
+    tivolux_web_node_program(tivolux-tests-online
+      "tests/net/SyncTest.cpp;tests/net/SessionTest.cpp" GTest::gtest_main)
   endif()
 endfunction()
 
-# The frame benchmark as a Node program, to set beside the native one.
-function(tivolux_web_frame_bench)
+# A benchmark or test program as a Node program, to set beside the native one.
+function(tivolux_web_node_program name sources library)
   find_package(benchmark REQUIRED)
   find_package(GTest REQUIRED)
   file(GLOB support ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-  add_executable(tivolux-bench-FrameBench ${CMAKE_SOURCE_DIR}/bench/FrameBench.cpp ${support})
-  target_link_libraries(tivolux-bench-FrameBench PRIVATE tivolux_core benchmark::benchmark
-    GTest::gtest GTest::gmock)
-  target_link_options(tivolux-bench-FrameBench PRIVATE
+  list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/)
+  add_executable(${name} ${sources} ${support})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE tivolux_game ${library} GTest::gtest GTest::gmock)
+  # The test support's shipped files, as the native tests have them.
+  target_compile_definitions(${name} PRIVATE
+    TIVOLUX_SHIPPED_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  target_link_options(${name} PRIVATE
     -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tivolux_web_targets)

@@ -7,6 +7,11 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
+# GCC 12's -Wrestrict misfires on std::string copies that these cross
+# compilers inline (GCC bug 105651: "accessing 9223372036854775810 or more
+# bytes"); the native build keeps the warning.
+set(CMAKE_CXX_FLAGS_INIT -Wno-restrict)
+
 include(${CMAKE_CURRENT_LIST_DIR}/TargetPrefix.cmake)
 tivolux_target_prefix(aarch64)
 set(TIVOLUX_AARCH64_SYSROOT /usr/aarch64-linux-gnu)

@@ -10,6 +10,11 @@ set(CMAKE_C_COMPILER ${TIVOLUX_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TIVOLUX_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${TIVOLUX_MINGW}-windres)
 
+# GCC 12's -Wrestrict misfires on std::string copies that these cross
+# compilers inline (GCC bug 105651: "accessing 9223372036854775810 or more
+# bytes"); the native build keeps the warning.
+set(CMAKE_CXX_FLAGS_INIT -Wno-restrict)
+
 include(${CMAKE_CURRENT_LIST_DIR}/TargetPrefix.cmake)
 tivolux_target_prefix(windows)
 set(CMAKE_FIND_ROOT_PATH ${TIVOLUX_TARGET_PREFIX} /usr/${TIVOLUX_MINGW})

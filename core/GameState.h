@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "core/Geometry.h"
+
 constexpr int SparkCount = 2000;
 constexpr int LetterCount = 2001;
 constexpr int SkinTableSize = 1001;
@@ -67,8 +69,8 @@ struct GameState {
   double RampFeedLimit = std::numeric_limits<double>::infinity();
 
   // Paddles
-  double Paddle1Y = 225.0;
-  double Paddle2Y = 225.0;
+  double Paddle1Y = PaddleStartY;
+  double Paddle2Y = PaddleStartY;
   int32_t Paddle1Size = 2;
   int32_t Paddle2Size = 2;
   double Paddle1Speed = 7.0;
@@ -78,8 +80,8 @@ struct GameState {
   double ComputerSkill = 0.8;
 
   // Ball and serve
-  double BallX = 314.0;
-  double BallY = 234.0;
+  double BallX = ServePositionX;
+  double BallY = ServePositionY;
   double BallVX = 0.0;
   double BallVY = 0.0;
   double ServeDelay = 0.0;

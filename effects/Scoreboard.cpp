@@ -2,12 +2,12 @@
 // the end-of-frame test that ends a match at 6 points.
 #include <cstdint>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
-#include "resources/Resources.h"
 
 namespace {
 

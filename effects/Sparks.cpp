@@ -1,23 +1,26 @@
 // Sparks: the table of 2000 spark slots, the bursts other steps throw and the
 // per-frame pass that starts the power-up trail, moves, draws and retires them.
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
+#include "core/Geometry.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
+#include "effects/PowerUpKinds.h"
+#include "effects/SparkKinds.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
-#include "resources/Resources.h"
 
 namespace {
 
 constexpr int32_t BurstSize = 80;
-constexpr int32_t MenuClickKind = 6;
 
 // The random numbers are drawn field by field in this order.
 void StartBurstSpark(SparkRecord& spark, int32_t x, int32_t y, int32_t kind) {
   spark.Active = -1;
   // In double, so a saturated position from the caller cannot overflow.
   spark.X = static_cast<double>(x) + Random(10);
-  spark.Y = static_cast<double>(y) + Random(Game.Paddle2Size * 10 + 20);
+  spark.Y =
+      static_cast<double>(y) + Random(Game.Paddle2Size * PaddleSegmentHeight + PaddleCapsHeight);
   spark.Angle = Random(100);
   spark.Alpha = 255.0;
   spark.Kind = kind;
@@ -30,18 +33,18 @@ void StartBurstSpark(SparkRecord& spark, int32_t x, int32_t y, int32_t kind) {
 }
 
 double TrailSpeed() {
-  if (Game.PowerUpKind == 3) return (Random(41) - 20) / 10.0;
+  if (Game.PowerUpKind == PowerUpLongerPaddle) return (Random(41) - 20) / 10.0;
   return (Random(11) - 5) / 10.0;
 }
 
 // Around the ball's centre, in the running power-up's colour.
 void StartTrailSpark(SparkRecord& spark) {
   spark.Active = -1;
-  spark.X = Random(7) - 3 + Game.BallX + 6.0;
-  spark.Y = Random(7) - 3 + Game.BallY + 6.0;
+  spark.X = Random(7) - 3 + Game.BallX + BallCentreOffset;
+  spark.Y = Random(7) - 3 + Game.BallY + BallCentreOffset;
   spark.Angle = Random(100);
   spark.Alpha = 255.0;
-  spark.Kind = Game.PowerUpKind - 1;
+  spark.Kind = SparkKindOfPowerUp(Game.PowerUpKind);
   spark.Spin = (Random(41) - 20) / 10.0;
   spark.Size = 7.0;
   spark.FadeRate = Random(5) + 12;
@@ -63,7 +66,7 @@ void MoveSpark(SparkRecord& spark) {
 // the spin is at most 12 per unit, so by the time rounding could saturate the
 // alpha is long below 0 and the draw shows nothing. Plain rounding is exact.
 void DrawSpark(const SparkRecord& spark) {
-  const bool menuPixel = spark.Kind == MenuClickKind;
+  const bool menuPixel = spark.Kind == SparkMenuClick;
   const TPictureCollectionItem& item =
       Form1->DXImageList1.Items[menuPixel ? ItemMenupixels : ItemFireIce];
   const int32_t pattern = menuPixel ? spark.Variant : spark.Kind * 6 + spark.Variant;

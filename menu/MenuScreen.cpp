@@ -4,7 +4,10 @@
 
 #include "core/Form.h"
 #include "core/GameState.h"
+#include "core/Geometry.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
+#include "effects/SparkKinds.h"
 #include "menu/Menu.h"
 #include "menu/PadCursor.h"
 #include "menu/SkinBrowser.h"
@@ -58,12 +61,12 @@ void StartMatch() {
   Game.Player2Computer = Game.MenuPlayer2Computer;
   Game.Paddle1Size = 2;
   Game.Paddle2Size = 2;
-  Game.Paddle1Y = 225.0;
-  Game.Paddle2Y = 225.0;
+  Game.Paddle1Y = PaddleStartY;
+  Game.Paddle2Y = PaddleStartY;
   Game.Paddle1Speed = 4.0;
   Game.Paddle2Speed = 4.0;
-  Game.BallX = 314.0;
-  Game.BallY = 234.0;
+  Game.BallX = ServePositionX;
+  Game.BallY = ServePositionY;
   Game.Score1 = 0;
   Game.Score2 = 0;
   SendLettersAway();
@@ -194,7 +197,7 @@ void MenuStep() {
   Game.Player2Computer = -1;
   Form1->DXInput1.Mouse.Update();
   DetectClick();
-  if (Game.Clicked != 0) SpawnSparks(Game.MouseX, Game.MouseY - 15, 6);
+  if (Game.Clicked != 0) SpawnSparks(Game.MouseX, Game.MouseY - 15, SparkMenuClick);
   RunButtons();
   RunSlider();
   DrawCursor();

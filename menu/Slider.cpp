@@ -2,12 +2,12 @@
 // the bar setting ComputerSkill so the handle centres under the cursor.
 #include <cstdint>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "menu/Menu.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
-#include "resources/Resources.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // Saving, restoring and summing the match state, driven by the field table.
 #include "net/MatchSnapshot.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "core/GameState.h"
 #include "core/MatchFields.h"
@@ -45,17 +47,31 @@ struct Hasher {
   }
 };
 
+// One multiply a word, the finaliser once a spark: a full table of live
+// sparks is summed in a few microseconds.
+uint64_t SparkWords(const unsigned char* spark) {
+  uint64_t words[sizeof(SparkRecord) / 8];
+  std::memcpy(words, spark, sizeof words);
+  // Active is followed by four bytes of padding, which nothing writes.
+  static_assert(offsetof(SparkRecord, Active) == 64 && offsetof(SparkRecord, VX) == 72);
+  words[8] &= 0xFFFFFFFFull;
+  uint64_t a = 0x243F6A8885A308D3ull, b = 0x13198A2E03707344ull;
+  for (size_t i = 0; i + 1 < std::size(words); i += 2) {
+    a = std::rotl(a ^ words[i], 29) * 0x9E3779B97F4A7C15ull;
+    b = std::rotl(b ^ words[i + 1], 31) * 0xC2B2AE3D27D4EB4Full;
+  }
+  if (std::size(words) % 2)
+    a = std::rotl(a ^ words[std::size(words) - 1], 29) * 0x9E3779B97F4A7C15ull;
+  return a ^ std::rotl(b, 17);
+}
+
 void HashSparks(Hasher& hash, const unsigned char* bytes) {
   for (int index = 0; index < SparkCount; ++index) {
-    SparkRecord spark;
-    std::memcpy(&spark, bytes + index * sizeof(SparkRecord), sizeof spark);
-    if (spark.Active == 0) continue;
-    hash.Word(static_cast<uint64_t>(index) << 32 | static_cast<uint32_t>(spark.Active));
-    for (double value : {spark.X, spark.Y, spark.Size, spark.Angle, spark.Alpha, spark.Spin,
-                         spark.FadeRate, spark.VX, spark.VY})
-      hash.Real(value);
-    hash.Word(static_cast<uint64_t>(static_cast<uint32_t>(spark.Kind)) << 32 |
-              static_cast<uint32_t>(spark.Variant));
+    const unsigned char* spark = bytes + index * sizeof(SparkRecord);
+    int32_t active;
+    std::memcpy(&active, spark + offsetof(SparkRecord, Active), sizeof active);
+    if (active == 0) continue;
+    hash.Word(SparkWords(spark) ^ static_cast<uint64_t>(index));
   }
 }
 

@@ -7,6 +7,12 @@ OnlinePeer::OnlinePeer(MatchSimulation& game, const SessionOptions& options,
 
 std::unique_ptr<OnlinePeer> OnlinePeer::Open(MatchSimulation& game,
                                              const OnlinePeerOptions& options, std::string& error) {
+  SessionOptions session;
+  session.Host = options.Host;
+  session.InputDelay = options.InputDelay;
+  session.Seed = options.Seed;
+  session.Nonce = options.Nonce;
+  if (!options.Server.empty()) return OpenThroughRoom(game, session, options, error);
   std::optional<NetAddress> peer;
   if (!options.Host) {
     std::string host;
@@ -19,12 +25,27 @@ std::unique_ptr<OnlinePeer> OnlinePeer::Open(MatchSimulation& game,
   }
   std::unique_ptr<DatagramSocket> socket = OpenUdpSocket(options.Host ? options.Port : 0, error);
   if (!socket) return nullptr;
-  SessionOptions session;
-  session.Host = options.Host;
-  session.InputDelay = options.InputDelay;
-  session.Seed = options.Seed;
-  session.Nonce = options.Nonce;
   return std::unique_ptr<OnlinePeer>(new OnlinePeer(game, session, std::move(socket), peer));
+}
+
+// The host creates the room, the guest joins it; either one's peer is the
+// server, which relays.
+std::unique_ptr<OnlinePeer> OnlinePeer::OpenThroughRoom(MatchSimulation& game,
+                                                        const SessionOptions& session,
+                                                        const OnlinePeerOptions& options,
+                                                        std::string& error) {
+  if (options.Host == !options.Room.empty()) {
+    error = options.Host ? "a host creates its room and joins none" : "which room? (a code)";
+    return nullptr;
+  }
+  std::unique_ptr<RoomRelay> relay = RoomRelay::Enter(options.Server, options.Room, error);
+  if (!relay) return nullptr;
+  RoomRelay* room = relay.get();
+  std::optional<NetAddress> peer;
+  if (!options.Host) peer = room->PeerAddress();
+  std::unique_ptr<OnlinePeer> online(new OnlinePeer(game, session, std::move(relay), peer));
+  online->relay_ = room;
+  return online;
 }
 
 void OnlinePeer::ReceiveAll(int64_t nowMs) {
@@ -70,6 +91,8 @@ std::string OnlinePeer::EndMessage() const {
     case SessionEnd::PeerLeft:
       return "The other player left the match.";
     case SessionEnd::PeerSilent:
+      // Through a room the server says what became of the other player.
+      if (relay_ && !relay_->EndText().empty()) return relay_->EndText();
       return session_.Frame() == 0 && session_.Phase() == SessionPhase::Ended &&
                      session_.Stats().PacketsReceived == 0
                  ? "No answer from the host."

@@ -141,7 +141,7 @@ void Session::StartMatch(uint64_t seed, int delay, int64_t nowMs) {
   SavedState& first = states_[0];
   game_.Save(first.State);
   first.Frame = 0;
-  first.Sum = first.State.Checksum();
+  first.Summed = false;
   first.Over = false;
 }
 
@@ -231,7 +231,7 @@ void Session::RunFrame(int64_t frame, bool shown) {
   SavedState& saved = states_[(frame + 1) % StateRing];
   game_.Save(saved.State);
   saved.Frame = frame + 1;
-  saved.Sum = saved.State.Checksum();
+  saved.Summed = false;
   saved.Over = game_.MatchOver();
 }
 
@@ -259,7 +259,7 @@ void Session::ApplyRepair() {
   SavedState& saved = states_[frame % StateRing];
   game_.Save(saved.State);
   saved.Frame = frame;
-  saved.Sum = saved.State.Checksum();
+  saved.Summed = false;
   saved.Over = game_.MatchOver();
   for (int64_t f = frame; f < current_; ++f) RunFrame(f, false);
   rollbackFrom_ = -1;
@@ -278,8 +278,12 @@ void Session::ConfirmFrames() {
   const int64_t limit = std::min(remoteKnown_, current_);
   while (phase_ == SessionPhase::Running && confirmed_ < limit) {
     const int64_t frame = confirmed_;
-    const SavedState& after = states_[(frame + 1) % StateRing];
+    SavedState& after = states_[(frame + 1) % StateRing];
     if (after.Frame != frame + 1) break;  // cannot happen: the window is narrower than the ring
+    if (!after.Summed) {
+      after.Sum = after.State.Checksum();
+      after.Summed = true;
+    }
     ++confirmed_;
     if (OnConfirmed)
       OnConfirmed(frame, InputsOf(frame, remoteInputs_[frame % InputRing]), after.Sum);

@@ -99,6 +99,7 @@ class Session {
     MatchSnapshot State;
     int64_t Frame = -1;
     uint64_t Sum = 0;
+    bool Summed = false;  // summed when confirmed, not at every run again
     bool Over = false;
   };
   struct SumRecord {

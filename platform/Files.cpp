@@ -43,12 +43,10 @@ bool ExeFolderOverridden() {
 }
 
 std::string ResolvePathCase(const std::string& path) {
-  std::string resolved;
-  size_t start = 0;
-  if (!path.empty() && path[0] == '/') {
-    resolved = "/";
-    start = 1;
-  }
+  // Built by size and fill: assigning "/" trips a false -Wrestrict in GCC 12.
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::string resolved(absolute ? 1 : 0, '/');
+  size_t start = absolute ? 1 : 0;
   while (start <= path.size()) {
     size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();

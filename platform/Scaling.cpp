@@ -68,7 +68,8 @@ struct Lanes<32> {
   using U16 = U16x16;
   using U32 = U32x8;
   using U16Half = U16x8;
-  static constexpr int Pixels = 8;
+  // Unused where no 32-byte path is built (the browser).
+  [[maybe_unused]] static constexpr int Pixels = 8;
 };
 
 template <typename Vector>

@@ -4,41 +4,38 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/GameState.h"
 #include "core/Form.h"
+#include "core/GameState.h"
+#include "core/Geometry.h"
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
+#include "effects/SparkKinds.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"
-#include "resources/Resources.h"
 
 namespace {
 
-constexpr double ServePositionX = 314.0;
-constexpr double ServePositionY = 234.0;
-constexpr double BottomEdge = 467.0;     // 480 minus the ball's height
-constexpr double RightGoalLine = 627.0;  // 640 minus the ball's width
-constexpr double ServePaddleTop = 225.0;
+constexpr double BottomEdge = 480.0 - BallSize;
+constexpr double RightGoalLine = 640.0 - BallSize;
 constexpr double ServeCountdown = 80.0;
-constexpr int32_t SparkleKind = 4;
-constexpr int32_t ServeBurstKind = 2;
 
 void ThrowCountdownSparkle() {
   if (Random(20) != 0) return;
   const int32_t y = Random(480);  // y is drawn before x
   const int32_t x = Random(640);
-  SpawnSparks(x, y, SparkleKind);
+  SpawnSparks(x, y, SparkGoal);
 }
 
 void GlideToServePosition(double& paddleY) {
-  paddleY = paddleY + (ServePaddleTop - paddleY) * Game.FrameStep / 5;
+  paddleY = paddleY + (PaddleStartY - paddleY) * Game.FrameStep / 5;
 }
 
 void RunServeCountdown() {
   Game.ServeDelay = Game.ServeDelay - Game.FrameStep;
   ThrowCountdownSparkle();
   if (Game.ServeBurstDue != 0) {
-    SpawnSparks(RoundToInt(Game.BallX), RoundToInt(Game.BallY), ServeBurstKind);
+    SpawnSparks(RoundToInt(Game.BallX), RoundToInt(Game.BallY), SparkServeBurst);
     Game.ServeBurstDue = 0;
   }
   GlideToServePosition(Game.Paddle1Y);
@@ -99,14 +96,14 @@ void BounceBall() {
 void CheckGoals() {
   if (Game.BallX <= 0 && Game.BallVX < 0) {
     Game.Score2 = Game.Score2 + 1;
-    SpawnSparks(608, 5, SparkleKind);
+    SpawnSparks(608, 5, SparkGoal);
     ResetRally();
     RollServeVelocity(Game.ServeSpeedRange, Game.ServeMinSpeed);
     Game.ServeDelay = ServeCountdown;
   }
   if (Game.BallX >= RightGoalLine && Game.BallVX > 0) {
     Game.Score1 = Game.Score1 + 1;
-    SpawnSparks(32, 5, SparkleKind);
+    SpawnSparks(32, 5, SparkGoal);
     ResetRally();
     RollServeVelocity(30, 2);
     Game.ServeDelay = ServeCountdown;

@@ -7,10 +7,11 @@
 #include "core/Form.h"
 #include "core/FrameInput.h"
 #include "core/GameState.h"
+#include "core/Geometry.h"
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"
-#include "resources/Resources.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ constexpr double RightPaddleX = 620.0;
 constexpr int32_t PatternTopCap = 0;
 constexpr int32_t PatternBottomCap = 1;
 constexpr int32_t PatternSegment = 2;
-
-double PaddleHeight(int32_t size) {
-  return 10.0 * size + 20;
-}
-
-double PaddleCentreOffset(int32_t size) {
-  return 5.0 * (size + 2.0);
-}
 
 void DrawPiece(double x, double y, int32_t pattern) {
   DrawPattern(Form1->DXImageList1.Items[ItemPaddle], Form1->DXDraw1.Surface, RoundToInt(x),
@@ -48,7 +41,7 @@ void DrawPaddle(double x, double y, int32_t size) {
 
 // Moves one paddle's top edge y towards the ball's centre by at most its reach.
 void MoveComputerPaddle(double& y, int32_t size, double speed) {
-  const double target = Game.BallY + 6;
+  const double target = Game.BallY + BallCentreOffset;
   const double centre = y + PaddleCentreOffset(size);
   const double reach = speed * Game.FrameStep * Game.ComputerSkill;
   if (reach >= std::fabs(centre - target)) {

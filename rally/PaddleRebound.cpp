@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "core/GameState.h"
+#include "core/Geometry.h"
 #include "effects/Effects.h"
+#include "effects/PowerUpKinds.h"
+#include "effects/SparkKinds.h"
 #include "platform/Rounding.h"
 #include "rally/Rally.h"
 
@@ -12,9 +15,6 @@ namespace {
 
 constexpr double LeftPaddleFace = 20.0;
 constexpr double RightHitLine = 607.0;  // the ball's right edge at the right paddle's face
-constexpr double BallSize = 13.0;
-constexpr int32_t PlainHitSparkKind = 5;
-constexpr int32_t SlowMotionKind = 4;
 
 // The fields of one paddle that a hit and its effect change.
 struct PaddleRefs {
@@ -37,7 +37,7 @@ PaddleRefs RightPaddle() {
 
 // The whole ball must lie within the paddle's height.
 bool BallLevelWith(const PaddleRefs& paddle) {
-  const double height = 10.0 * paddle.Size + 20;
+  const double height = PaddleHeight(paddle.Size);
   return paddle.Y <= Game.BallY && Game.BallY <= paddle.Y + height - BallSize;
 }
 
@@ -47,30 +47,31 @@ void ReturnBall(PaddleRefs paddle, double factor) {
   paddle.Speed = paddle.Speed + 2;
   Game.HitCount = Game.HitCount + 1;
   paddle.EffectKind = Game.PowerUpKind;
-  const int32_t sparkKind = Game.PowerUpKind > 0 ? Game.PowerUpKind - 1 : PlainHitSparkKind;
+  const int32_t sparkKind =
+      Game.PowerUpKind > 0 ? SparkKindOfPowerUp(Game.PowerUpKind) : SparkPlainHit;
   SpawnSparks(RoundToInt(Game.BallX), RoundToInt(Game.BallY), sparkKind);
-  paddle.EffectTime = paddle.EffectKind == SlowMotionKind ? 20.0 : 400.0;
+  paddle.EffectTime = paddle.EffectKind == PowerUpSlowMotion ? 20.0 : 400.0;
 }
 
 void RunHitEffect(PaddleRefs paddle) {
   if (!(paddle.EffectTime > 0)) return;
   paddle.EffectTime = paddle.EffectTime - Game.FrameStep;
   switch (paddle.EffectKind) {
-    case 1:  // speed boost, once
+    case PowerUpSpeedBoost:  // once
       paddle.Speed = paddle.Speed * 1.8;
       paddle.EffectTime = 0;
       break;
-    case 2:  // the paddle's centre follows the ball's centre
-      paddle.Y = Game.BallY + 6 - 5.0 * (paddle.Size + 2.0);
+    case PowerUpFollowBall:
+      paddle.Y = Game.BallY + BallCentreOffset - PaddleCentreOffset(paddle.Size);
       break;
-    case 3:  // growth, once
+    case PowerUpLongerPaddle:  // once
       paddle.Size = paddle.Size + 1;
       paddle.EffectTime = 0;
       break;
-    case SlowMotionKind:
+    case PowerUpSlowMotion:
       Game.GameSpeed = 10.0;
       break;
-    default:  // kind 0: the time runs down without effect
+    default:  // NoPowerUp: the time runs down without effect
       break;
   }
 }

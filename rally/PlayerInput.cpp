@@ -3,12 +3,9 @@
 
 #include "core/Form.h"
 #include "core/GameState.h"
+#include "platform/KeyCodes.h"
 
 namespace {
-
-constexpr int32_t KeyEsc = 27;
-constexpr int32_t KeySpace = 32;
-constexpr int32_t KeyPause = 19;
 
 struct SideKeys {
   int32_t Up;
@@ -19,8 +16,8 @@ struct SideKeys {
 
 // Q/A and W/S on the left; the bracket/apostrophe keys (also left GUI and
 // Right arrow) and the Up/Down arrows on the right.
-constexpr SideKeys LeftKeys = {81, 65, 87, 83};
-constexpr SideKeys RightKeys = {91, 39, 38, 40};
+constexpr SideKeys LeftKeys = {KeyQ, KeyA, KeyW, KeyS};
+constexpr SideKeys RightKeys = {KeyLeftWindows, KeyArrowRight, KeyArrowUp, KeyArrowDown};
 
 const SideKeys& KeysOf(Side side) {
   return side == Side::Left ? LeftKeys : RightKeys;
@@ -62,7 +59,7 @@ bool PaddleDownHeld(Side side) {
 }
 
 bool MenuKeyHeld() {
-  if (KeyDown(KeyEsc)) return true;
+  if (KeyDown(KeyEscape)) return true;
   for (int slot = 0; slot < PadSlotCount; ++slot)
     if (Form1->DXInput1.Pads.Pad(slot).Down(PadBack | PadStart)) return true;
   return false;

@@ -6,24 +6,6 @@
 
 class TDXImageList;
 
-// Image list item indices.
-enum ImageItem : int {
-  ItemBall = 0,
-  ItemPaddle = 1,
-  ItemFireIce = 2,
-  ItemNumbers = 3,
-  ItemMenu = 4,
-  ItemCursor = 5,
-  ItemWinners = 6,
-  ItemBar = 7,
-  ItemController = 8,
-  ItemMenupixels = 9,
-  ItemFont = 10,
-  ItemStdBall = 11,
-  ItemStdPaddle = 12,
-  ItemStdFI = 13,
-};
-
 // Gives the 14 items their names, pattern sizes and transparent colours, and
 // loads the stored pictures embedded in the executable into items 0 to 10.
 void SetupImageList(TDXImageList& list);

@@ -15,6 +15,15 @@
 namespace {
 
 constexpr size_t MaxSavedSkinNameLength = 4096;
+// Far more than any number the game writes (23 characters) with room for
+// leading spaces; a longer line ends the reading, so that a huge or sparse
+// file costs no memory, and the lines after it read as empty.
+constexpr size_t MaxSettingsLineLength = 65536;
+
+std::string ReadSettingsLine(TTextReader& file) {
+  bool cut = false;
+  return file.ReadLine(MaxSettingsLineLength, cut);
+}
 
 std::string SettingsText() {
   std::string text;
@@ -32,7 +41,8 @@ std::string SettingsText() {
 // no listed skin has it. Names match without regard to case, as files do.
 int32_t ListedSkinNamed(const std::string& fileName, int32_t index) {
   if (fileName.empty()) return -1;
-  if (SkinIndexInTable() && SameNameIgnoringCase(Game.Skins[index].FileName, fileName))
+  if (index > 0 && index < Game.SkinCount && index < SkinTableSize &&
+      SameNameIgnoringCase(Game.Skins[index].FileName, fileName))
     return index;
   for (int32_t i = 1; i < Game.SkinCount && i < SkinTableSize; ++i)
     if (SameNameIgnoringCase(Game.Skins[i].FileName, fileName)) return i;
@@ -60,9 +70,9 @@ std::string SettingsFileToWrite() {
 
 void ReadSettings() {
   TTextReader file(SettingsFileToRead());
-  Game.Language = ReadIntegerText(file.ReadLine());
-  Game.ComputerSkill = ReadRealText(file.ReadLine());
-  Game.SkinIndex = ReadIntegerText(file.ReadLine());
+  Game.Language = ReadIntegerText(ReadSettingsLine(file));
+  Game.ComputerSkill = ReadRealText(ReadSettingsLine(file));
+  Game.SkinIndex = ReadIntegerText(ReadSettingsLine(file));
   // A file name line longer than any name a folder can hold names nothing.
   bool cut = false;
   const std::string fileName = file.ReadLine(MaxSavedSkinNameLength, cut);

@@ -11,6 +11,7 @@
 
 #include "core/Form.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"

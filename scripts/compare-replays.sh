@@ -84,7 +84,10 @@ for file in gr.sys Gfx tivolux.ini; do
   [ -e "$folder/$file" ] || { echo "compare-replays: $folder has no $file" >&2; exit 2; }
 done
 if ((${#replays[@]} == 0)); then
-  for script in "$repo"/tests/replays/*.txt; do replays+=("$(basename "$script" .txt)"); done
+  for script in "$repo"/tests/replays/*.txt; do
+    [ "$(basename "$script")" = CMakeLists.txt ] && continue  # the folder's build rules
+    replays+=("$(basename "$script" .txt)")
+  done
 fi
 
 # The digests of a run's dump and pictures, as sha256sum writes them.

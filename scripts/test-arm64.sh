@@ -29,5 +29,9 @@ echo "== aarch64: unit tests under qemu-user"
 ctest --preset arm64 -j "$jobs"
 
 echo "== aarch64: the replays give the same dumps and pictures as on this machine"
-bash scripts/compare-replays.sh --folder build/bin --out build-arm64/replays \
+bash scripts/compare-replays.sh --out build-arm64/replays \
+  build/bin/tivolux-headless "qemu-aarch64 -L $sysroot build-arm64/bin/tivolux-headless"
+
+echo "== aarch64: an online match between the native runner and the aarch64 one"
+bash scripts/online-pair.sh --folder build/bin --port 27981 build-arm64/online \
   build/bin/tivolux-headless "qemu-aarch64 -L $sysroot build-arm64/bin/tivolux-headless"

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Tests the room server: installs Node and the locked packages (once per lock
 # file, into the cache), runs its tests against the real server process on
-# 127.0.0.1, fuzzes its message reader for a bounded time
-# ($TIVOLUX_FUZZ_SECONDS, 30 by default), and floods it on loopback while
-# rooms are in play (bounded; it stops by itself).
+# 127.0.0.1 (two headless game runners among them, meeting in a room), fuzzes
+# its message reader for a bounded time ($TIVOLUX_FUZZ_SECONDS, 30 by
+# default), and floods it on loopback while rooms are in play (bounded; it
+# stops by itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 modules=$(bash scripts/server-modules.sh)
 export NODE_PATH=$modules
 
+# The desktop side's tests play the headless runner through the server.
+[ -x build/bin/tivolux-headless ] || bash scripts/build.sh build
+cmake --build build -j "${TIVOLUX_JOBS:-$(nproc)}" --target tivolux-headless >/dev/null
+
 echo "-- the room server's tests"
-node --test server/test/*.test.js
+TIVOLUX_HEADLESS=$PWD/build/bin/tivolux-headless node --test server/test/*.test.js
 
 echo "-- fuzz the message reader and the rooms"
 work=$(mktemp -d)

@@ -47,8 +47,17 @@ end_wine_session
     TIVOLUX_E2E_FIRST_MENU_MS=90000 \
     ./tivolux-tests-e2e --gtest_filter='WindowTest.PlayerWorksTheMenuPlaysAndQuitSaves')
 
+echo "-- tivolux.exe idles in its menu without a GPU on far less than the GL path's two or more cores"
+end_wine_session
+bash scripts/wine-idle.sh --limit 150
+
 echo "-- the runner for Windows gives the same dumps and pictures as the Linux one"
 headless_wine_session
-bash scripts/compare-replays.sh --folder build/bin --out build-windows/replays \
+bash scripts/compare-replays.sh --out build-windows/replays \
   build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe"
 bash scripts/test-windows-files.sh
+
+echo "-- an online match between the Linux runner and the Windows one (and its recording replayed)"
+bash scripts/online-pair.sh --folder build/bin --port 27982 build-windows/online \
+  build/bin/tivolux-headless "wine build-windows/bin/tivolux-headless.exe" \
+  "wine build-windows/bin/tivolux-headless.exe"

@@ -28,8 +28,12 @@ stage arm64 "bash scripts/test-arm64.sh"
 stage package "bash scripts/test-package.sh"
 stage windows "bash scripts/test-windows.sh"
 stage web "bash scripts/test-web.sh"
+stage web-sync "bash scripts/test-web-sync.sh"
 stage server "bash scripts/test-server.sh"
+stage online "bash scripts/test-online.sh"
 stage shellcheck "git ls-files -z -- '*.sh' .ci/run | xargs -0 shellcheck"
+stage includes "bash scripts/check-includes.sh"
+stage format "bash scripts/check-format.sh"
 
 failed=0
 printf '\n%-12s %-7s %7s\n' stage result seconds

@@ -1,9 +1,9 @@
 // The bitmap font: character to glyph lookup and drawing one glyph cell.
 #include <algorithm>
 
-#include "core/GameState.h"
 #include "core/Form.h"
-#include "resources/Resources.h"
+#include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "text/Text.h"
 
 namespace {

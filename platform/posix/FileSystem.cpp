@@ -1,5 +1,6 @@
-// The file layer on POSIX systems: open flags, errno codes, fsync, temporary
-// files and /proc/self/exe live here and nowhere else.
+// The file layer on POSIX systems: open flags, errno codes, fsync and
+// temporary files live here and nowhere else. The system beneath it (Linux,
+// the browser) gives the executable's folder and sees every replaced file.
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
@@ -12,9 +13,7 @@
 #include <ctime>
 
 #include "platform/Errors.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserFiles.h"
-#endif
+#include "platform/posix/SystemHooks.h"
 
 namespace {
 
@@ -145,17 +144,6 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 }  // namespace
 
-std::string SystemExecutableFolder() {
-#ifdef __EMSCRIPTEN__
-  return BrowserExecutableFolder();
-#endif
-  char buffer[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return "./";
-  std::string path(buffer, static_cast<size_t>(length));
-  return path.substr(0, path.rfind('/') + 1);
-}
-
 bool SystemPathExists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
@@ -245,9 +233,7 @@ void SystemReplaceFile(const std::string& path, const std::string& bytes) {
   }
   SyncFolder(FolderOf(target));
   RemoveStaleTemporaries(target);
-#ifdef __EMSCRIPTEN__
-  BrowserFileWritten(target);
-#endif
+  SystemFileReplaced(target);
 }
 
 std::string SystemDisplayPath(const std::string& path) {

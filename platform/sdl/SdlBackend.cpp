@@ -7,8 +7,10 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/KeyCodes.h"
 #include "platform/MessageScreen.h"
 #include "platform/Scaling.h"
+#include "platform/sdl/PresentChoice.h"
 #include "platform/sdl/SdlApplication.h"
 
 namespace {
@@ -31,42 +33,25 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping Keys[] = {
-    {SDL_SCANCODE_ESCAPE, 27},      {SDL_SCANCODE_Q, 81},    {SDL_SCANCODE_A, 65},
-    {SDL_SCANCODE_LEFTBRACKET, 91}, {SDL_SCANCODE_LGUI, 91}, {SDL_SCANCODE_APOSTROPHE, 39},
-    {SDL_SCANCODE_RIGHT, 39},       {SDL_SCANCODE_UP, 38},   {SDL_SCANCODE_DOWN, 40},
-    {SDL_SCANCODE_W, 87},           {SDL_SCANCODE_S, 83},    {SDL_SCANCODE_SPACE, 32},
-    {SDL_SCANCODE_PAUSE, 19},
+    {SDL_SCANCODE_ESCAPE, KeyEscape},
+    {SDL_SCANCODE_Q, KeyQ},
+    {SDL_SCANCODE_A, KeyA},
+    {SDL_SCANCODE_LEFTBRACKET, KeyLeftWindows},
+    {SDL_SCANCODE_LGUI, KeyLeftWindows},
+    {SDL_SCANCODE_APOSTROPHE, KeyArrowRight},
+    {SDL_SCANCODE_RIGHT, KeyArrowRight},
+    {SDL_SCANCODE_UP, KeyArrowUp},
+    {SDL_SCANCODE_DOWN, KeyArrowDown},
+    {SDL_SCANCODE_W, KeyW},
+    {SDL_SCANCODE_S, KeyS},
+    {SDL_SCANCODE_SPACE, KeySpace},
+    {SDL_SCANCODE_PAUSE, KeyPause},
 };
-
-constexpr unsigned int GlRenderer = 0x1F01;  // glGetString's GL_RENDERER
-#if defined(_WIN32)
-#define GlCall __stdcall
-#else
-#define GlCall
-#endif
 
 uint64_t NowNs() {
   static const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t counter = SDL_GetPerformanceCounter();
   return counter / frequency * 1000000000ull + counter % frequency * 1000000000ull / frequency;
-}
-
-// GPU drivers that rasterise on the CPU: scaling a texture there costs most
-// of a core, so the software path is cheaper.
-bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;  // opengl, opengles2
-  // The renderer's GL context is current; ask it for its renderer string.
-  using GetString = const unsigned char*(GlCall*)(unsigned int);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString) return false;
-  const char* name = reinterpret_cast<const char*>(getString(GlRenderer));
-  if (!name) return false;
-  for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
-    if (std::strstr(name, rasteriser)) return true;
-  return false;
 }
 
 // A window surface the scaler can write: four bytes, 8-bit channels.
@@ -123,6 +108,7 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale
       renderer_ = nullptr;
       texture_ = nullptr;
     }
+    watchCost_ = renderer_ && path == PresentPath::Automatic;
   }
   if (!renderer_ && StartSoftwarePath()) return;
   // No usable window surface: any renderer, SDL's software one at last.
@@ -147,6 +133,18 @@ void SdlBackend::CreateRenderer(bool acceleratedOnly) {
   texture_ =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
   if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+}
+
+// The renderer's first frames cost more than our own path would: presenting
+// goes on through the window surface (or, where there is none, a renderer).
+void SdlBackend::LeaveRenderer() {
+  if (prescaled_) SDL_DestroyTexture(prescaled_);
+  SDL_DestroyRenderer(renderer_);  // with its texture
+  prescaled_ = nullptr;
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  redrawAll_ = true;
+  if (!StartSoftwarePath()) CreateRenderer(false);
 }
 
 // Our own conversion into the window surface. SDL would otherwise back the
@@ -338,6 +336,8 @@ void SdlBackend::PresentThroughRenderer(const uint16_t* pixels) {
   if (!vsync_) PaceToRefresh();
   SDL_RenderPresent(renderer_);
   if (vsync_) WatchVsync();
+  if (watchCost_ && costWatch_.CostsTooMuch(ProcessCpuNs(), RefreshPeriodNs())) LeaveRenderer();
+  watchCost_ = watchCost_ && !costWatch_.Finished();
 }
 
 // Our own conversion and scaling into the window surface. Only rows that
@@ -451,6 +451,8 @@ void SdlBackend::ShowMessageInWindow(const std::string& text) {
   padButtonPressed_ = -1;
   redrawAll_ = true;
   const uint16_t* gamePixels = lastPixels_;
+  const bool watching = watchCost_;
+  watchCost_ = false;  // its rare presents are not what the game's frames cost
   for (bool answered = false; !answered && !quit_;) {
     Present(picture->Pixels);
     SDL_Event event;
@@ -461,6 +463,7 @@ void SdlBackend::ShowMessageInWindow(const std::string& text) {
     } while (SDL_PollEvent(&event));
   }
   lastPixels_ = gamePixels;
+  watchCost_ = watching;
   SDL_ShowCursor(cursor);
 }
 

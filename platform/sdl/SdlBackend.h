@@ -12,6 +12,7 @@
 #include "platform/ImageList.h"
 #include "platform/Scaling.h"
 #include "platform/sdl/Gamepads.h"
+#include "platform/sdl/PresentChoice.h"
 
 class SdlBackend : public PlatformBackend {
  public:
@@ -44,6 +45,7 @@ class SdlBackend : public PlatformBackend {
   void PaceToRefresh();
   void WatchVsync();
   void CreateRenderer(bool acceleratedOnly);
+  void LeaveRenderer();
   bool StartSoftwarePath();
   void PresentThroughRenderer(const uint16_t* pixels);
   void PresentThroughSurface(const uint16_t* pixels);
@@ -64,6 +66,9 @@ class SdlBackend : public PlatformBackend {
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
   void* surfacePixels_ = nullptr;
+  // Automatic choice: the renderer's first frames are watched for their cost.
+  bool watchCost_ = false;
+  PresentCostWatch costWatch_;
   bool redrawAll_ = true;  // the window's contents may be lost (exposed)
   bool vsync_ = false;     // the renderer waits for the vertical blank by itself
   bool fullScreen_ = false;

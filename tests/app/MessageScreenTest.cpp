@@ -8,7 +8,7 @@
 
 #include "app/MessageScreen.h"
 #include "core/Form.h"
-#include "resources/Resources.h"
+#include "core/ImageItems.h"
 #include "tests/support/HeadlessGame.h"
 #include "text/Text.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/ImageItems.h"
 #include "rally/Rally.h"
-#include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"
 #include "text/Text.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"

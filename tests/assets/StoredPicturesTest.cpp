@@ -3,8 +3,8 @@
 // game rely on (paddle corners, pointer tip, dark sprite edges).
 #include <gtest/gtest.h>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
-#include "resources/Resources.h"
 #include "tests/assets/PictureChecks.h"
 #include "tests/support/HeadlessGame.h"
 

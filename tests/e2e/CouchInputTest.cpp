@@ -115,6 +115,9 @@ class CouchInputTest : public ::testing::Test {
     return -1;
   }
 
+  // The ball stands at its serve position, lit where it is drawn (13 x 13).
+  static bool BallAtServe(const Shot& shot) { return shot.LitIn(314, 234, 327, 247) > 60; }
+
   // The width of the icon set on a window named Tivolux, 0 without one.
   int WindowIconWidth() {
     Display* x = XOpenDisplay(display_.c_str());
@@ -160,44 +163,60 @@ TEST_F(CouchInputTest, ArrowKeysMoveTheRightPaddleAndSpacePausesWithItsLabel) {
       << "the menu never appeared";
   EXPECT_EQ(WindowIconWidth(), 64) << "the window has no icon of the game";
 
+  // Start, clicked again should the first click come before a frame saw the
+  // cursor there (once the match runs, a click does nothing).
   MoveTo(320, 50);
-  Sleep(150);
-  Xdo("click 1");
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    Xdo("click 1");
+    started = WaitFor(2000, [&] {
+      const Shot shot = Screenshot();
+      return shot.LitIn(230, 25, 410, 75) < 1500 && BallAtServe(shot);
+    });
+  }
+  ASSERT_TRUE(started) << "Start did not begin a match";
   MoveTo(5, 470);
-  Sleep(2900);  // the serve countdown: paddles glide to the middle meanwhile
+  // The serve countdown (the paddles glide to the middle meanwhile) ends when
+  // the ball leaves the middle.
+  ASSERT_TRUE(WaitFor(10000, [&] { return !BallAtServe(Screenshot()); })) << "no serve";
 
   // Up, then Down, move the right (human) paddle.
   const int top = RightPaddleTop(Screenshot());
-  Xdo("keydown Up");
-  Sleep(400);
-  const int afterUp = RightPaddleTop(Screenshot());
-  Xdo("keyup Up");
-  Xdo("keydown Down");
-  Sleep(700);
-  const int afterDown = RightPaddleTop(Screenshot());
-  Xdo("keyup Down");
   EXPECT_GE(top, 150);
-  EXPECT_LT(afterUp, top - 20) << "Up did not move the right paddle up";
-  EXPECT_GT(afterDown, afterUp + 20) << "Down did not move the right paddle down";
+  int afterUp = top;
+  Xdo("keydown Up");
+  EXPECT_TRUE(WaitFor(3000, [&] { return (afterUp = RightPaddleTop(Screenshot())) < top - 20; }))
+      << "Up did not move the right paddle up";
+  Xdo("keyup Up");
+  int afterDown = afterUp;
+  Xdo("keydown Down");
+  EXPECT_TRUE(WaitFor(3000, [&] {
+    return (afterDown = RightPaddleTop(Screenshot())) > afterUp + 20;
+  })) << "Down did not move the right paddle down";
+  Xdo("keyup Down");
 
   // Space: the picture stands still, dimmed, with the label in the middle
   // the only bright thing on it.
   Tap("space");
-  Sleep(300);
-  const Shot paused = Screenshot();
-  Sleep(600);
+  Shot paused;
+  EXPECT_TRUE(WaitFor(3000, [&] {
+    paused = Screenshot();
+    return paused.BrightCount(270, 230, 370, 250, true) > 300 &&
+           paused.BrightCount(270, 230, 370, 250, false) == 0;
+  })) << "no dimmed picture with the Pause label";
+  // Over several frames the paused picture does not change.
   const Shot stillPaused = Screenshot();
-  EXPECT_GT(paused.BrightCount(270, 230, 370, 250, true), 300) << "no Pause label";
-  EXPECT_EQ(paused.BrightCount(270, 230, 370, 250, false), 0) << "not dimmed";
   EXPECT_TRUE(paused.Rgb == stillPaused.Rgb) << "the paused picture changed";
 
   // Space again goes on at full brightness, and the game moves.
   Tap("space");
-  Sleep(300);
-  const Shot goingOn = Screenshot();
-  Sleep(300);
-  EXPECT_GT(goingOn.BrightCount(270, 230, 370, 250, false), 100) << "still dimmed";
-  EXPECT_FALSE(goingOn.Rgb == Screenshot().Rgb) << "the game did not go on";
+  Shot goingOn;
+  EXPECT_TRUE(WaitFor(3000, [&] {
+    goingOn = Screenshot();
+    return goingOn.BrightCount(270, 230, 370, 250, false) > 100;
+  })) << "still dimmed";
+  EXPECT_TRUE(WaitFor(3000, [&] { return !(goingOn.Rgb == Screenshot().Rgb); }))
+      << "the game did not go on";
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/e2e/Screenshots.h"
@@ -219,7 +221,8 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenCase> {
   // Waits for the Start button at its place in `layout`; keeps the shot.
   Shot WaitForMenu(const Layout& layout, const std::string& keepAs) {
     Shot menu;
-    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+    // Generous: only a failing run waits it out, and a busy machine is slow.
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
          std::chrono::steady_clock::now() < deadline;) {
       menu = Screenshot(keepAs);
       if (!menu.Rgb.empty() && StartShown(menu, layout) > 0.9) break;
@@ -335,18 +338,27 @@ TEST_F(ResizedWindow, PictureFollowsTheWindow) {
   Xdo("mousemove 0 0");
   WaitForMenu(Expected({"", 1920, 1080, false, ""}), "window_full_screen");
   if (HasFailure()) return;
-  Xdo("key alt+Return");
-  std::this_thread::sleep_for(500ms);
-  Xdo("search --name '^Tivolux$' windowsize %@ 1000 600");
-  std::this_thread::sleep_for(500ms);
-  const std::string geometry = Capture(
-      "DISPLAY=" + display_ + " xdotool search --name '^Tivolux$' getwindowgeometry --shell");
+  std::string geometry;
   auto value = [&](const std::string& name) {
     const size_t at = geometry.find(name + "=");
     return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
   };
-  ASSERT_EQ(value("WIDTH"), 1000) << geometry;
-  ASSERT_EQ(value("HEIGHT"), 600) << geometry;
+  // Polls the window's geometry until `done` holds, for at most 10 s.
+  auto waitForGeometry = [&](const std::function<bool()>& done) {
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+      geometry = Capture("DISPLAY=" + display_ +
+                         " xdotool search --name '^Tivolux$' getwindowgeometry --shell");
+      if (done()) return true;
+    }
+    return false;
+  };
+  Xdo("key alt+Return");
+  ASSERT_TRUE(waitForGeometry([&] { return value("WIDTH") > 0 && value("WIDTH") < 1920; }))
+      << "Alt+Enter did not leave full screen: " << geometry;
+  Xdo("search --name '^Tivolux$' windowsize %@ 1000 600");
+  ASSERT_TRUE(waitForGeometry([&] { return value("WIDTH") == 1000 && value("HEIGHT") == 600; }))
+      << geometry;
   const Layout layout = {value("X") + 100, value("Y"), 800, 600};
   const Shot menu = WaitForMenu(layout, "window_resized_1000x600");
   if (HasFailure()) return;

@@ -18,6 +18,7 @@
 
 #include "app/MessageScreen.h"
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/e2e/Screenshots.h"
@@ -195,6 +196,8 @@ class WindowTest : public ::testing::Test {
     Xdo("mousemove " + std::to_string(pictureX * kScale + 1) + " " +
         std::to_string(pictureY * kScale + 1));
   }
+  // A press as a hand makes it: a frame sees the cursor before the button
+  // goes down, and the button is held for several frames.
   void ClickAt(int pictureX, int pictureY) {
     MoveTo(pictureX, pictureY);
     Sleep(150);
@@ -210,6 +213,28 @@ class WindowTest : public ::testing::Test {
     Shot shot;
     if (!TakeScreenshot(display_, path, shot)) ADD_FAILURE() << "no screenshot";
     return shot;
+  }
+
+  // The ball stands at its serve position in the middle.
+  bool BallAtServe(const Shot& shot) const {
+    return LitShare(shot, pictures_, ItemBall, 0, 314, 234) > 0.9;
+  }
+
+  // Clicks Language until the player button shows label pattern `shown` and
+  // not `other` (Human 2, Mensch 8), waiting for each click's effect; false
+  // after three clicks without it.
+  bool ClickLanguageUntilShown(int shown, int other) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ClickAt(320, 380);
+      MoveTo(5, 470);
+      if (WaitFor(3000, [&] {
+            const Shot shot = Screenshot();
+            return DistinctShare(shot, pictures_, shown, other, 10, 125) > 0.9 &&
+                   DistinctShare(shot, pictures_, other, shown, 10, 125) < 0.5;
+          }))
+        return true;
+    }
+    return false;
   }
 
   // Waits until the menu's Start button is shown with its stored picture.
@@ -244,45 +269,41 @@ TEST_F(WindowTest, PlayerWorksTheMenuPlaysAndQuitSaves) {
       3000, [&] { return ExactShare(Screenshot(), pictures_, ItemMenu, 0, 230, 25) < 0.8; });
   EXPECT_TRUE(trembled) << "the hovered Start button did not change";
 
-  // Start: the menu goes, both (human) paddles stand at 225.
+  // Start: the menu goes, both (human) paddles stand at 225 and the ball
+  // waits for its serve in the middle.
   ClickAt(320, 50);
   MoveTo(5, 470);
-  Sleep(300);
-  Shot started = Screenshot();
-  EXPECT_LT(LitShare(started, pictures_, ItemMenu, 0, 230, 25), 0.5) << "the menu is still shown";
+  Shot started;
+  EXPECT_TRUE(WaitFor(3000, [&] {
+    started = Screenshot();
+    return LitShare(started, pictures_, ItemMenu, 0, 230, 25) < 0.5 && BallAtServe(started);
+  })) << "the menu is still shown, or no serve waits";
   EXPECT_GT(LitShare(started, pictures_, ItemPaddle, 0, 10, 225), 0.9) << "left paddle";
   EXPECT_GT(LitShare(started, pictures_, ItemPaddle, 0, 620, 225), 0.9) << "right paddle";
 
-  // Holding Q after the serve countdown moves the left paddle up.
-  Sleep(2600);
-  const int topBefore = LeftPaddleTop(Screenshot());
+  // Holding Q after the serve countdown (over when the ball leaves the
+  // middle) moves the left paddle up.
+  EXPECT_TRUE(WaitFor(10000, [&] { return !BallAtServe(Screenshot()); })) << "no serve";
+  // Letters sent away by Start may still cross the paddle's column.
+  int topBefore = -1;
+  EXPECT_TRUE(WaitFor(3000, [&] { return (topBefore = LeftPaddleTop(Screenshot())) >= 200; }))
+      << "the left paddle does not stand in the middle: " << topBefore;
   Xdo("keydown q");
-  Sleep(500);
-  const int topWhileHeld = LeftPaddleTop(Screenshot());
+  EXPECT_TRUE(WaitFor(3000, [&] { return LeftPaddleTop(Screenshot()) < topBefore - 20; }))
+      << "Q did not move the left paddle up";
   Xdo("keyup q");
-  EXPECT_GE(topBefore, 200);
-  EXPECT_LT(topWhileHeld, topBefore - 20) << "Q did not move the left paddle up";
 
-  // Esc brings the menu back.
-  Xdo("keydown Escape");  // held for a few frames: the game reads the key state once a frame
-  Sleep(200);
-  Xdo("keyup Escape");
+  // Esc brings the menu back; held until it does, as the game reads the key
+  // state once a frame.
+  Xdo("keydown Escape");
   EXPECT_TRUE(WaitForMenu(3000)) << "Esc did not show the menu";
-  // The click delay set by Start counts down only while the menu is shown:
-  // about a third of a second at the usual game speed before a click counts.
-  Sleep(600);
+  Xdo("keyup Escape");
 
   // Language: the player buttons change from "Human" to "Mensch", and back.
-  ClickAt(320, 380);
-  MoveTo(5, 470);
-  Sleep(300);
-  Shot german = Screenshot();
-  EXPECT_GT(DistinctShare(german, pictures_, 8, 2, 10, 125), 0.9) << "no \"Mensch\" after Language";
-  EXPECT_LT(DistinctShare(german, pictures_, 2, 8, 10, 125), 0.5) << "\"Human\" still shown";
-  ClickAt(320, 380);
-  MoveTo(5, 470);
-  Sleep(300);
-  EXPECT_GT(DistinctShare(Screenshot(), pictures_, 2, 8, 10, 125), 0.9) << "not back in English";
+  // The click delay set by Start counts down only while the menu is shown,
+  // so a click soon after Esc may not count yet: it is clicked again then.
+  EXPECT_TRUE(ClickLanguageUntilShown(8, 2)) << "no \"Mensch\" after Language";
+  EXPECT_TRUE(ClickLanguageUntilShown(2, 8)) << "not back in English";
 
   // Quit ends the program and writes the settings.
   ClickAt(320, 445);

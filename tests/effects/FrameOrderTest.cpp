@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
-#include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ImageItems.h"
 #include "effects/Effects.h"
-#include "resources/Resources.h"
 #include "tests/menu/MenuTest.h"
 
 namespace {

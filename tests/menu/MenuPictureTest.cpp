@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
-#include "resources/Resources.h"
 #include "tests/menu/MenuTest.h"
 
 namespace {

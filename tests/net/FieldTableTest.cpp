@@ -2,10 +2,11 @@
 // and save, restore and the checksum follow it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "core/FrameClock.h"
@@ -20,22 +21,27 @@ extern const char* const GameStateHeaderText;
 
 namespace {
 
-// The member names declared in `struct GameState { ... };` of the header text.
+// The member names declared in `struct GameState { ... };` of the header
+// text: each declaration line "Type Name[...] = ...;", its name the last word
+// before any "[", "=" or ";".
 std::set<std::string> DeclaredMembers(const std::string& header) {
   const size_t start = header.find("struct GameState {");
   const size_t end = header.find("\n};", start);
   EXPECT_NE(start, std::string::npos);
-  const std::string body = header.substr(start, end - start);
-  const std::regex member(R"(^\s+[A-Za-z_][\w:<>]*\s+([A-Za-z_]\w*)\s*(\[[^\]]*\])?\s*(=[^;]*)?;)");
   std::set<std::string> names;
-  size_t lineStart = body.find('\n') + 1;
-  while (lineStart < body.size()) {
-    size_t lineEnd = body.find('\n', lineStart);
-    if (lineEnd == std::string::npos) lineEnd = body.size();
-    std::smatch match;
-    const std::string line = body.substr(lineStart, lineEnd - lineStart);
-    if (std::regex_search(line, match, member)) names.insert(match[1]);
-    lineStart = lineEnd + 1;
+  std::istringstream body(header.substr(start, end - start));
+  std::string line;
+  std::getline(body, line);  // the struct's own line
+  while (std::getline(body, line)) {
+    line = line.substr(0, line.find("//"));
+    const size_t semicolon = line.find(';');
+    // A function declares a "(" before any "=": not a member to classify.
+    if (semicolon == std::string::npos || line.find('(') < line.find('=')) continue;
+    std::string declaration = line.substr(0, std::min({semicolon, line.find('='), line.find('[')}));
+    while (!declaration.empty() && declaration.back() == ' ') declaration.pop_back();
+    const size_t space = declaration.find_last_of(' ');
+    if (space == std::string::npos) continue;
+    names.insert(declaration.substr(space + 1));
   }
   return names;
 }

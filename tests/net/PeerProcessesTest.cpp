@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/OnlineTexts.h"
+#include "app/Unit1.h"
+#include "core/FrameClock.h"
+#include "core/GameState.h"
 #include "platform/Datagrams.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
@@ -170,6 +174,48 @@ TEST_F(PeerProcesses, JoiningWhereNobodyHostsGivesUpWithAMessage) {
   EXPECT_TRUE(WIFEXITED(*guest_.Status) && WEXITSTATUS(*guest_.Status) == 1);
   EXPECT_NE(child::ReadFile(Path("guest-out.txt")).find("message: No answer from the host."),
             std::string::npos);
+}
+
+// The game's own side: hosting from the form (on the headless backend), its
+// texts over the menu while it waits, the match on the fixed clock once a
+// runner joins, the corner texts, and the message and menu when the guest leaves.
+TEST_F(PeerProcesses, TheGameHostsShowsItsAddressPlaysAndReturnsToTheMenu) {
+  HeadlessGame game("", 3);
+  game.Backend.CaptureFrames = false;
+  OnlineOptions options;
+  options.Requested = options.Host = true;
+  options.Port = 0;
+  std::string error;
+  game.Form->Online = OnlineGame::Start(options, error);
+  ASSERT_TRUE(game.Form->Online) << error;
+  game.Frames(3);
+  ASSERT_GE(OnlineOverlay.Count, 4);
+  EXPECT_EQ(OnlineOverlay.Lines[0], "online: waiting for a friend");
+  const std::string& portLine = OnlineOverlay.Lines[OnlineOverlay.Count - 2];
+  ASSERT_EQ(portLine.rfind("udp port ", 0), 0u) << portLine;
+  const int port = std::stoi(portLine.substr(9));
+  EXPECT_EQ(Game.MenuActive, -1);                // the menu runs meanwhile
+  EXPECT_FALSE(game.Form->DXTimer1.ActiveOnly);  // and goes on without focus
+
+  StartGuest("127.0.0.1:" + std::to_string(port), "key 39 down\nframe 240\n");
+  bool played = false, cornerShown = false;
+  for (int pass = 0; pass < 3000 && !(played && Game.MenuActive != 0); ++pass) {
+    game.Frame(17);
+    played = played || (Game.MenuActive == 0 && FrameClock.Fixed);
+    cornerShown =
+        cornerShown || (OnlineOverlay.Count == 1 && OnlineOverlay.Lines[0].rfind("rtt ", 0) == 0 &&
+                        OnlineOverlay.Lines[0].find(" rollback ") != std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(played);
+  EXPECT_TRUE(cornerShown);
+  EXPECT_GT(Game.Paddle2Y, 225);  // the guest held its down key
+  EXPECT_EQ(Game.MenuActive, -1);
+  EXPECT_FALSE(FrameClock.Fixed);
+  ASSERT_EQ(OnlineOverlay.Count, 1);
+  EXPECT_EQ(OnlineOverlay.Lines[0], "the other player left the match.");
+  EXPECT_TRUE(game.Form->DXTimer1.ActiveOnly);
+  ASSERT_TRUE(guest_.WaitFor(std::chrono::seconds(20)));
 }
 
 }  // namespace

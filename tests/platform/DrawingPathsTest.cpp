@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
 #include "resources/Resources.h"
 #include "tests/platform/DrawingFixtures.h"

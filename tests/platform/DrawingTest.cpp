@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
-#include "resources/Resources.h"
 #include "tests/platform/DrawingFixtures.h"
 #include "tests/support/HeadlessGame.h"
 

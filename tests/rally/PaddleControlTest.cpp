@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
-#include "resources/Resources.h"
 #include "tests/rally/RallyTest.h"
 
 namespace {

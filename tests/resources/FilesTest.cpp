@@ -188,6 +188,32 @@ TEST_F(FilesTest, AtomicWriteRefusesWhatIsNoRegularFileAndReplacesNothing) {
 #endif
 }
 
+// A link that leads back to itself, read or written, is reported in words.
+TEST_F(FilesTest, ALinkLoopIsReportedAsOne) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links are POSIX's here";
+#else
+  std::filesystem::create_symlink("b.ini", folder_ + "a.ini");
+  std::filesystem::create_symlink("a.ini", folder_ + "b.ini");
+  const std::string path = folder_ + "a.ini";
+  const std::string message = path + ": The file is a link that leads round in a circle of links.";
+  for (bool writing : {false, true}) {
+    SCOPED_TRACE(writing ? "writing" : "reading");
+    try {
+      if (writing)
+        WriteFileAtomically(path, "x");
+      else
+        ReadWholeFile(path);
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode, LinkLoopErrorCode);
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+#endif
+}
+
 TEST_F(FilesTest, OpeningWhatIsNoFileRaises) {
   try {
     TTextReader reader(folder_ + "missing.ini");

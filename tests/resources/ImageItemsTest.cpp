@@ -2,8 +2,8 @@
 // and the three built-in copies dividing into the same patterns as their sources.
 #include <gtest/gtest.h>
 
+#include "core/ImageItems.h"
 #include "platform/ImageList.h"
-#include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"
 
 namespace {

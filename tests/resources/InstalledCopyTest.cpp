@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"

@@ -2,12 +2,16 @@
 // accepted line forms, the case of its name and what happens when it fails.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"
@@ -100,6 +104,24 @@ TEST_F(SettingsTest, SkinIndexOutsideTheTableIsTreatedAsZero) {
   EXPECT_TRUE(G().Backend.Messages.empty());
   EXPECT_TRUE(
       SamePicture(G().Images().Items[ItemBall].Picture, G().Images().Items[ItemStdBall].Picture));
+}
+
+// A settings file that claims gigabytes (here a sparse one) is read only as
+// far as a number can reach: start-up takes no memory for it.
+TEST_F(SettingsTest, AHugeLineEndsTheReadingWithoutTakingMemory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no sparse files and no peak size to read here";
+#else
+  WriteIni("1\r\n 5.00000000000000E-0001\r\n");
+  std::filesystem::resize_file(game_->Folder + "tivolux.ini", uintmax_t{2} << 30);
+  ReadSettings();
+  EXPECT_EQ(Game.Language, 1);
+  EXPECT_EQ(Game.ComputerSkill, 0.5);
+  EXPECT_EQ(Game.SkinIndex, 0);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "peak resident kB";
+#endif
 }
 
 TEST_F(SettingsTest, EitherCaseOfTheNameReachesOneFile) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "menu/SkinBrowser.h"
 #include "platform/Files.h"
 #include "resources/Resources.h"
@@ -248,6 +249,22 @@ TEST_F(SkinsTest, SkinFileNamesMatchWithoutRegardToCase) {
   Game.SkinIndex = 1;
   ApplySkin();
   EXPECT_TRUE(ShowsPictures(night));
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The listing keeps the bitmaps' names, but a file renamed or changed while
+// the game runs is still found and read afresh when the skin is applied.
+TEST_F(SkinsTest, BitmapsRenamedOrChangedSinceStartUpAreFoundWhenApplied) {
+  WriteSkin(gfx_, "night", "Night", "Dark", 4);
+  Start();
+  const SkinPictures changed = FixtureSkinPictures(40);
+  std::filesystem::remove(gfx_ + "nightb.bmp");
+  WriteBmp(gfx_ + "NIGHTB.BMP", changed.Ball);
+  WriteBmp(gfx_ + "nightp.bmp", changed.Paddle);
+  WriteBmp(gfx_ + "nightf.bmp", changed.FireIce);
+  Game.SkinIndex = 1;
+  ApplySkin();
+  EXPECT_TRUE(ShowsPictures(changed));
   EXPECT_TRUE(Messages().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
 #include "tests/support/ShippedFiles.h"
+#include "tools/headless/ScriptLine.h"
 
 namespace {
 
@@ -211,6 +213,32 @@ TEST_F(RunnerBinary, MessageBoxesArePrintedInOrderWithTheOutput) {
                              0),
             0u)
       << result.Out;
+}
+
+// --help documents every script command; each command it names is one the
+// runner knows.
+TEST_F(RunnerBinary, HelpDescribesTheOptionsAndEveryScriptCommand) {
+  for (const char* option : {"--help", "-h"}) {
+    const child::Result result = child::Run(
+        {child::BinFolder() + "tivolux-headless", option, "no-such-script"}, "", scratch_);
+    EXPECT_EQ(result.ExitCode, 0) << option;
+    EXPECT_EQ(result.Err, "");
+    for (const char* text : {"--folder DIR", "--seed N", "SCRIPT|-", "message: ", "closed"})
+      EXPECT_NE(result.Out.find(text), std::string::npos) << text;
+    for (const char* command :
+         {"start", "frame", "key", "mouse", "button", "focus", "pad", "set", "dump", "shot"})
+      EXPECT_NE(result.Out.find(std::string("\n  ") + command + " "), std::string::npos)
+          << command << " is not described";
+    std::istringstream lines(result.Out.substr(result.Out.find("# starts a comment")));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  ", 0) != 0 || line[2] == ' ') continue;
+      const std::string name = line.substr(2, line.find(' ', 2) - 2);
+      ScriptCommand parsed;
+      std::string error;
+      ParseScriptLine(name, parsed, error);
+      EXPECT_EQ(error.find("unknown command"), std::string::npos) << name;
+    }
+  }
 }
 
 TEST_F(RunnerBinary, ScriptErrorsExitWithTwoAndTheLineNumber) {

@@ -1,14 +1,27 @@
-// A long run of mixed play on the real form: menu demo, matches with random
-// keys and clicks, random frame steps from 0 to thousands of game-time units,
-// lost focus and skin changes. The state's invariants hold after every frame
-// and the process's memory does not grow.
+// A long run of mixed play on the real form, on several seeds: menu demo,
+// matches with random keys and clicks, random frame steps from 0 to thousands
+// of game-time units, lost focus and skin changes. The state's invariants
+// hold after every frame, and the game's live heap does not grow.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstddef>
 #include <random>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TIVOLUX_ASAN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIVOLUX_ASAN_HEAP 1
+#endif
+#endif
+#if defined(TIVOLUX_ASAN_HEAP)
+// The sanitizer runtime's count (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/GameState.h"
 #include "core/GameStateFields.h"
@@ -17,12 +30,18 @@
 
 namespace {
 
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
+// Bytes the program holds on the heap now, or -1 where that cannot be told.
+// Under AddressSanitizer its own count: freed memory it keeps in quarantine
+// makes the process larger but is not held by the game.
+long LiveHeapBytes() {
+#if defined(TIVOLUX_ASAN_HEAP)
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.uordblks + info.hblkhd);
+#else
+  return -1;
+#endif
 }
 
 // Expects every double of the state to be a number (infinities from huge
@@ -53,12 +72,15 @@ void ExpectTablesConsistent(long frame) {
 }
 
 // Letters stay within the screen's reach: none left of its start column, and
-// none beyond the corner column for two frames running (a flight that passes
-// its target ends on it in the next frame). The table is never full for long:
-// every letter leaves within its hold and flights.
+// none still beyond the corner column after a frame that moved letters (a
+// flight that passes its target is put on it by the next step that is not
+// zero; a frame of zero length, or no frame while the window is away, moves
+// nothing). The table is never full for long: every letter leaves within its
+// hold and flights.
 class LetterWatch {
  public:
-  void Check(long frame) {
+  void Check(long frame, bool ran) {
+    const bool moved = ran && Game.FrameStep > 0.0;
     int active = 0;
     for (int i = 0; i < LetterCount; ++i) {
       const LetterRecord& letter = Game.Letters[i];
@@ -66,18 +88,18 @@ class LetterWatch {
       if (letter.Active != 0) {
         ++active;
         ASSERT_GE(letter.X, -20.0L) << "letter " << i << " at frame " << frame;
-        ASSERT_FALSE(beyond && beyondLastFrame_[i])
+        ASSERT_FALSE(beyond && beyondBefore_[i] && moved)
             << "letter " << i << " stays beyond the screen at frame " << frame;
       }
-      beyondLastFrame_[i] = beyond;
+      beyondBefore_[i] = beyond;
     }
-    fullFor_ = active == LetterCount ? fullFor_ + Game.FrameStep : 0.0;
+    if (ran) fullFor_ = active == LetterCount ? fullFor_ + Game.FrameStep : 0.0;
     ASSERT_LT(fullFor_, 5000.0) << "letter table full for long at frame " << frame;
   }
 
  private:
-  bool beyondLastFrame_[LetterCount] = {};
-  double fullFor_ = 0.0;  // game time the table has been full
+  bool beyondBefore_[LetterCount] = {};  // beyond after the last check
+  double fullFor_ = 0.0;                 // game time the table has been full
 };
 
 void ExpectPaddleInField(double top, int32_t size, long frame) {
@@ -119,17 +141,19 @@ constexpr Click kClicks[] = {{320, 50},  {100, 150}, {540, 150}, {320, 380},
                              {550, 445}, {200, 305}, {500, 305}, {50, 400}};
 constexpr int kKeys[] = {27, 81, 65, 91, 39};
 
-TEST(SoakTest, HalfAMillionFramesOfMixedPlayKeepTheInvariants) {
+class SoakTest : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(SoakTest, MixedPlayKeepsTheInvariantsAndTheHeapFlat) {
   const std::string folder = FolderWithSampleSkins();
-  HeadlessGame game(folder, 7);
-  std::mt19937 dice(12345);
+  HeadlessGame game(folder, GetParam());
+  std::mt19937 dice(GetParam());
   auto chance = [&](int oneIn) {
     return std::uniform_int_distribution<int>(0, oneIn - 1)(dice) == 0;
   };
 
   LetterWatch letters;
-  long residentAfterWarmUp = 0;
-  constexpr long kFrames = 500000;
+  long heapAfterWarmUp = -1;
+  constexpr long kFrames = 200000;
   for (long frame = 0; frame < kFrames; ++frame) {
     if (chance(400)) {
       const Click click = kClicks[std::uniform_int_distribution<int>(0, 7)(dice)];
@@ -149,16 +173,24 @@ TEST(SoakTest, HalfAMillionFramesOfMixedPlayKeepTheInvariants) {
     if (chance(5000)) step = std::uniform_int_distribution<uint64_t>(1000, 120000)(dice);
 
     game.Backend.Ticks += step;
-    if (game.Backend.Active) RunTimerOnce(game.Form->DXTimer1);
+    const bool ran = game.Backend.Active;
+    if (ran) RunTimerOnce(game.Form->DXTimer1);
     ASSERT_FALSE(game.Form->Closed) << "frame " << frame;
     ExpectInvariants(frame);
-    letters.Check(frame);
+    letters.Check(frame, ran);
     if (HasFatalFailure()) return;
-    if (frame == 20000) residentAfterWarmUp = ResidentKilobytes();
+    if (frame == 20000) heapAfterWarmUp = LiveHeapBytes();
   }
-  const long growth = ResidentKilobytes() - residentAfterWarmUp;
-  EXPECT_LT(growth, 2048) << "resident memory grew by " << growth << " kB";
+  // Skins are applied again and again; their pictures replace the ones before.
+  if (heapAfterWarmUp >= 0) {
+    const long growth = LiveHeapBytes() - heapAfterWarmUp;
+    EXPECT_LT(growth, 256 * 1024) << "the live heap grew by " << growth << " bytes";
+  }
   RemoveFolder(folder);
 }
+
+// Each seed drives both the game's random generator and the player's dice; 23 and 36
+// meet a frame of zero length just after a letter passed the corner column.
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(12345u, 7u, 23u, 36u));
 
 }  // namespace

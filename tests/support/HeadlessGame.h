@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/GameState.h"
 #include "app/Unit1.h"
+#include "core/GameState.h"
 #include "platform/headless/HeadlessBackend.h"
 
 // A new empty folder under the system's temporary folder, with a trailing '/'.

@@ -150,7 +150,7 @@ TEST_F(FlyingLettersTest, EveryFlightEndsOnItsTargetHoweverSteep) {
   struct Case {
     long double x, y;  // where the letter is when it is sent away
   };
-  const Case cases[] = {{0, 210},   {20, 90},      {0, 470},    {100, 475.5L},
+  const Case cases[] = {{0, 210},   {20, 90},       {0, 470},    {100, 475.5L},
                         {-20, 520}, {300, 475.01L}, {-20, 1100}, {600, 300}};
   const double frameSteps[] = {0.3, 0.51, 0.595, 1.0, 1.7, 3.5};
   for (const Case& c : cases) {
@@ -166,7 +166,9 @@ TEST_F(FlyingLettersTest, EveryFlightEndsOnItsTargetHoweverSteep) {
       while (letter.Active != 0 && frames < 2000) {
         UpdateLetters();
         ++frames;
-        if (letter.Active != 0) ASSERT_LE(letter.X, bound);
+        if (letter.Active != 0) {
+          ASSERT_LE(letter.X, bound);
+        }
       }
       EXPECT_EQ(letter.Active, 0);
       EXPECT_EQ(letter.X, 640.0L);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/GameState.h"
+#include "core/ImageItems.h"
 #include "platform/Rounding.h"
-#include "resources/Resources.h"
 #include "tests/support/HeadlessGame.h"
 #include "text/Text.h"
 

@@ -10,8 +10,11 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "app/MessageScreen.h"
 #include "tests/runner/ChildProcess.h"
 #include "tests/support/HeadlessGame.h"
 #include "tests/support/Sanitizers.h"
@@ -176,3 +179,61 @@ TEST_F(RealExecutable, PresentsFramesFillingOrCentredOnTheDesktop) {
 }
 
 }  // namespace
+
+// Without a display no message box can open: a start-up error appears in the
+// game's own window (here at scale 1 in the middle of the 1024 x 768
+// desktop), start-up waits for it without running frames, and the system
+// closing the window answers it and ends the game.
+TEST_F(RealExecutable, MessageWithoutAMessageBoxShowsInTheWindowUntilItCloses) {
+  fs::remove(gameFolder_ + "gr.sys");
+  StartGame({{"SDL_VIDEO_OFFSCREEN_SAVE_FRAMES", "1"}}, {"--integer-scale"});
+  auto frames = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(scratch_))
+      if (entry.path().extension() == ".bmp") found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto reported = [&] {
+    return child::ReadFile(scratch_ + "err.txt").find("File not found.") != std::string::npos &&
+           !frames().empty();
+  };
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       !reported() && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(reported()) << child::ReadFile(scratch_ + "err.txt");
+  // Over a second the message is presented again now and then; the game
+  // would present sixty frames.
+  std::this_thread::sleep_for(1s);
+  const std::vector<std::string> shown = frames();
+  EXPECT_LT(shown.size(), 15u) << "frames ran while the message was shown";
+  ASSERT_TRUE(process_.Running());
+
+  SDL_Surface* loaded = SDL_LoadBMP(shown.back().c_str());
+  ASSERT_NE(loaded, nullptr) << SDL_GetError();
+  SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(frame, nullptr);
+  auto pixel = [&](int x, int y) {
+    return static_cast<const uint32_t*>(frame->pixels)[(y + 144) * frame->pitch / 4 + x + 192] &
+           0xFFFFFF;
+  };
+  // The box's and the button's green frames where the message's layout puts
+  // them; the button's label lit inside.
+  const std::string err = child::ReadFile(scratch_ + "err.txt");
+  const size_t start = err.find("Tivolux: ") + 9;
+  const MessageLayout layout = LayOutMessage(err.substr(start, err.find('\n', start) - start));
+  for (const TRect& rect : {layout.Box, layout.Button})
+    for (int x = rect.Left; x < rect.Right; x += 5) {
+      EXPECT_EQ(pixel(x, rect.Top), 0x00FF00u) << x << ", " << rect.Top;
+      if (HasFailure()) break;
+    }
+  int labelLit = 0;
+  for (int y = layout.Button.Top + 4; y < layout.Button.Bottom - 4; ++y)
+    for (int x = layout.Button.Left + 4; x < layout.Button.Right - 4; ++x)
+      labelLit += pixel(x, y) != pixel(layout.Button.Left + 3, layout.Button.Top + 3);
+  EXPECT_GT(labelLit, 40);
+  SDL_FreeSurface(frame);
+
+  TerminateCleanly();
+}

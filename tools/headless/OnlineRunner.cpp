@@ -36,7 +36,10 @@ RunnerOutcome ScriptRunner::StartOnline(std::string& error) {
       std::fprintf(trace_, "%lld %016llx\n", static_cast<long long>(frame),
                    static_cast<unsigned long long>(sum));
   };
-  if (options_.Peer.Host) std::printf("online: hosting on port %u\n", peer_->Socket().LocalPort());
+  if (const RoomRelay* room = peer_->Relay(); room && room->Created())
+    std::printf("online: room %s\n", room->Code().c_str());
+  else if (options_.Peer.Host)
+    std::printf("online: hosting on port %u\n", peer_->Socket().LocalPort());
   std::fflush(stdout);
   const int64_t deadline = NowMs() + options_.WaitSeconds * 1000;
   while (session.Phase() == SessionPhase::Connecting) {

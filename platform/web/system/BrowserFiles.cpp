@@ -1,9 +1,13 @@
-// The game's folder and saving written files in a web page.
-#include "platform/web/BrowserFiles.h"
-
+// The browser beneath the POSIX file layer: the game's folder inside a web
+// page or under Node, and keeping written files (the page holds the player's
+// files in IndexedDB).
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/posix/SystemHooks.h"
 
 // A string made with malloc, or 0 in a web page.
 // clang-format off
@@ -21,7 +25,9 @@ EM_JS(void, SaveWrittenFile, (const char* path), {
   if (Module.tivoluxFileWritten) Module.tivoluxFileWritten(UTF8ToString(path));
 });
 
-std::string BrowserExecutableFolder() {
+// The page's /tivolux/ (filled from the shipped and the saved files before
+// start-up), or, under Node with the host's files, the folder of the script run.
+std::string SystemExecutableFolder() {
   char* folder = NodeScriptFolder();
   if (!folder) return "/tivolux/";
   std::string result(folder);
@@ -29,6 +35,7 @@ std::string BrowserExecutableFolder() {
   return result;
 }
 
-void BrowserFileWritten(const std::string& path) {
+// The page copies the file into IndexedDB and starts saving it.
+void SystemFileReplaced(const std::string& path) {
   SaveWrittenFile(path.c_str());
 }
