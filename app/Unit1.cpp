@@ -5,6 +5,7 @@
 
 #include "app/OnlineTexts.h"
 #include "app/Pause.h"
+#include "app/TouchPaddles.h"
 #include "core/FrameInput.h"
 #include "core/GameState.h"
 #include "core/ImageItems.h"
@@ -67,6 +68,7 @@ TForm1::TForm1() {
   DXTimer1.OnTimer = [this](int lagCount) { DXTimer1Timer(lagCount); };
   DXInput1.UseDirectInput = true;
   DXInput1.ActiveOnly = true;
+  DXInput1.Keyboard.OnUpdate = HoldTouchedPaddleKeys;
   if (const EmbeddedFile* icon = FindEmbeddedAsset("Icon.bmp"))
     SetApplicationIcon(icon->Data, icon->Size);
   RunReportingErrors([this] { SetupImageList(DXImageList1); });

@@ -34,7 +34,10 @@ function(tivolux_web_targets)
   # The page: index.html with tivolux.js, tivolux.wasm and tivolux.data (the
   # shipped files, unpacked into /shipped before start-up).
   set_target_properties(tivolux PROPERTIES OUTPUT_NAME index SUFFIX .html
-    LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js")
+    LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js;${TIVOLUX_WEB_DIR}/sw.js;${TIVOLUX_WEB_DIR}/manifest.webmanifest")
+  # The page checks a skin added from disk with the skin checker's rules.
+  target_sources(tivolux PRIVATE ${TIVOLUX_WEB_DIR}/SkinIntake.cpp
+    ${CMAKE_SOURCE_DIR}/tools/skincheck/SkinCheck.cpp)
   target_link_options(tivolux PRIVATE
     --shell-file ${TIVOLUX_WEB_DIR}/shell.html
     --pre-js ${TIVOLUX_WEB_DIR}/page.js
@@ -42,6 +45,12 @@ function(tivolux_web_targets)
     "SHELL:--preload-file ${bin}/gr.sys@/shipped/gr.sys"
     "SHELL:--preload-file ${bin}/Gfx@/shipped/Gfx"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/tivolux.ini@/shipped/tivolux.ini")
+  # For playing offline and installing: the manifest, the icons and the
+  # service worker that keeps every file of this build.
+  add_custom_command(TARGET tivolux POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DBIN=${bin} -DWEB=${TIVOLUX_WEB_DIR}
+      -DICONS=${CMAKE_SOURCE_DIR}/data/icons/hicolor -P ${CMAKE_SOURCE_DIR}/cmake/WebOffline.cmake
+    VERBATIM)
   # The runner: `node tivolux-headless.js ARGS`, reading and writing the
   # host's files directly, compiled synchronously (Node's fetch cannot load
   # the .wasm beside it), exiting with the program's status.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Pads.h"
+#include "platform/Touches.h"
 
 class PlatformBackend {
  public:
@@ -47,6 +48,10 @@ class PlatformBackend {
   virtual void ReadPads(PadState pads[PadSlotCount]) {
     for (int slot = 0; slot < PadSlotCount; ++slot) pads[slot] = PadState();
   }
+
+  // Fingers on a touch screen, in picture pixels; the number filled in. A
+  // backend without a touch screen has none.
+  virtual int ReadTouches(TouchPoint /*points*/[MaxTouchPoints]) { return 0; }
 
   virtual void ShowMessage(const std::string& text) = 0;
 };

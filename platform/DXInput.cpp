@@ -9,6 +9,7 @@
 
 void TKeyboardState::Update() {
   Platform().ReadKeyboard(down_);
+  if (OnUpdate) OnUpdate(down_);
   down_[0] = false;
 }
 

@@ -11,6 +11,11 @@
 
 class TKeyboardState {
  public:
+  // Keys that other controls hold (a finger on a touch screen): called with
+  // the table once the platform has filled it, to set more codes down.
+  using KeySource = void (*)(bool keys[256]);
+  KeySource OnUpdate = nullptr;
+
   void Update();
   // Codes outside 1..255 read as up.
   bool Keys(int32_t code) const { return code >= 1 && code <= 255 && down_[code]; }

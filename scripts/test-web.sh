@@ -29,15 +29,45 @@ if ! cmp -s tests/web/package-lock.json "$modules/package-lock.json"; then
 fi
 
 work=$(mktemp -d)
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory build-web/bin >"$work/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's#.*http://127.0.0.1:\([0-9]*\)/.*#\1#p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the page server did not start" >&2; exit 1; }
+servers=()
+stop_servers() {
+  local pid
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_servers EXIT
+
+# Waits (bounded) until a page answers at the address.
+wait_for_page() {
+  for _ in $(seq 600); do
+    python3 -c "import urllib.request, sys; urllib.request.urlopen(sys.argv[1], timeout=2)" "$1" 2>/dev/null &&
+      return 0
+    sleep 0.2
+  done
+  echo "no page at $1" >&2
+  exit 1
+}
+
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+if bash scripts/web.sh --port nonsense >/dev/null 2>&1; then
+  echo "web.sh accepts a port that is no number" >&2
+  exit 1
+fi
+# The page as a player serves it, on a port of the test's choosing.
+port=$(free_port)
+bash scripts/web.sh --port "$port" >"$work/server.log" 2>&1 &
+servers+=($!)
+wait_for_page "http://127.0.0.1:$port/"
+
+# A copy of the page that the test changes to play a new build.
+cp -r build-web/bin "$work/site"
+site_port=$(free_port)
+python3 -m http.server "$site_port" --bind 127.0.0.1 --directory "$work/site" >"$work/site.log" 2>&1 &
+servers+=($!)
+wait_for_page "http://127.0.0.1:$site_port/"
+
 NODE_PATH=$modules/node_modules node tests/web/BrowserTest.cjs "http://127.0.0.1:$port/" \
-  assets "$work"
+  assets "$work" "http://127.0.0.1:$site_port/" "$work/site"

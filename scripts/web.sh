@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly, Debian's emscripten) into
-# build-web/ and serves it on http://127.0.0.1:8000/. `--build` only builds.
+# build-web/ and serves it on http://127.0.0.1:8000/. `--build` only builds;
+# `--port N` serves on port N instead.
 #
 # SDL2, zlib and libpng for WebAssembly come from scripts/target-library.sh
 # (built once from Debian's source packages into the cache); emscripten's own
@@ -8,7 +9,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=serve
-[ "${1:-}" = --build ] && mode=build
+port=8000
+usage="usage: bash scripts/web.sh [--build] [--port N]"
+while (($#)); do
+  case $1 in
+    --build) mode=build ;;
+    --port)
+      if ! [[ ${2:-} =~ ^[0-9]+$ ]] || ((10#$2 < 1 || 10#$2 > 65535)); then
+        echo "--port needs a port number from 1 to 65535" >&2
+        echo "$usage" >&2
+        exit 2
+      fi
+      port=$((10#$2))
+      shift
+      ;;
+    -h | --help) echo "$usage"; exit 0 ;;
+    *) echo "unknown option: $1" >&2; echo "$usage" >&2; exit 2 ;;
+  esac
+  shift
+done
 bench=${TIVOLUX_WEB_BENCH:-OFF}
 
 bash scripts/install-missing.sh emscripten cmake ninja-build g++ python3
@@ -36,6 +55,6 @@ build_host_tool tivolux-scramble tools/scramble/Scramble.cpp text/GreetingsKey.h
 bash scripts/build.sh web -DTIVOLUX_BENCH="$bench"
 
 if [ "$mode" = serve ]; then
-  echo "Tivolux is served on http://127.0.0.1:8000/ (Ctrl+C stops)"
-  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/bin
+  echo "Tivolux is served on http://127.0.0.1:$port/ (Ctrl+C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/bin
 fi

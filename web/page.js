@@ -68,6 +68,7 @@ Module.preRun.push(() => {
 Module.onRuntimeInitialized = () => {
   copyTree("/shipped", GameFolder);
   copyTree(SavedFolder, GameFolder);
+  if (Module.tivoluxSkinsListed) Module.tivoluxSkinsListed(Module.tivoluxAddedSkins().length);
 };
 
 Module.tivoluxFileWritten = (path) => {
@@ -82,23 +83,123 @@ Module.tivoluxFileWritten = (path) => {
   saveToIndexedDb();
 };
 
-// A skin from the player's disk: its files (FILEb.bmp, FILEp.bmp, FILEf.bmp,
-// FILE.txt), kept in IndexedDB. Skins are listed at start-up, so the page
-// starts again to list it.
-Module.tivoluxAddSkinFiles = async (files) => {
-  const wanted = /^[^/\\]+(\.txt|[bpf]\.bmp)$/i;
-  const chosen = Array.from(files).filter((file) => wanted.test(file.name));
-  if (!chosen.some((file) => /\.txt$/i.test(file.name))) {
-    Module.tivoluxShowMessage("A skin needs its description file (NAME.txt) and three bitmaps.");
-    return false;
+// Skins from the player's disk: a skin is its four files (NAME.txt,
+// NAMEb.bmp, NAMEp.bmp, NAMEf.bmp), kept in IndexedDB. Each skin is checked
+// as the skin checker does before it is kept, so one that would not load is
+// refused with the reason, naming the file. Skins are listed at start-up, so
+// the page starts again to list a new one.
+const AddedSkinsFolder = SavedFolder + "/Gfx";
+const IntakeFolder = "/skin-intake";
+const MaxSkinFileBytes = 1024 * 1024;
+const SkinFileName = /^(.+?)(\.txt|[bpf]\.bmp)$/i;
+
+function skinStem(name) {
+  const match = SkinFileName.exec(name);
+  if (!match) return null;
+  return match[2].toLowerCase() === ".txt" ? name.slice(0, -4) : name.slice(0, -5);
+}
+
+function removeTree(path) {
+  if (!exists(path)) return;
+  if (isFolder(path)) {
+    for (const name of entriesOf(path)) removeTree(path + "/" + name);
+    FS.rmdir(path);
+  } else {
+    FS.unlink(path);
   }
-  const folder = SavedFolder + "/Gfx";
-  if (!exists(folder)) FS.mkdir(folder);
-  for (const file of chosen) {
-    writeReplacing(folder, file.name, new Uint8Array(await file.arrayBuffer()));
+}
+
+// The checker's problems for the files of one skin, or "" when it would load.
+function checkSkin(files) {
+  removeTree(IntakeFolder);
+  FS.mkdir(IntakeFolder);
+  for (const file of files) FS.writeFile(IntakeFolder + "/" + file.name, file.bytes);
+  const problems = UTF8ToString(Module._tivoluxCheckSkinIntake());
+  removeTree(IntakeFolder);
+  return problems.split(IntakeFolder + "/").join("").trim();
+}
+
+// (The build's JavaScript minifier mangles destructuring in loops: none here.)
+
+// Sorts the chosen files into skins by their descriptions; what belongs to
+// none, or is too large to be a skin's, is refused by name.
+function sortChosenFiles(files) {
+  const skins = new Map();
+  const refused = [];
+  for (const file of files) {
+    if (!skinStem(file.name))
+      refused.push(`${file.name} is not a skin file (NAME.txt, NAMEb.bmp, NAMEp.bmp, NAMEf.bmp).`);
+    else if (file.size > MaxSkinFileBytes)
+      refused.push(`${file.name} is too large for a skin file (at most 1 MB).`);
+    else if (/\.txt$/i.test(file.name)) skins.set(skinStem(file.name).toLowerCase(), [file]);
+  }
+  for (const file of files) {
+    const stem = skinStem(file.name);
+    if (!stem || /\.txt$/i.test(file.name) || file.size > MaxSkinFileBytes) continue;
+    const skin = skins.get(stem.toLowerCase());
+    if (skin) skin.push(file);
+    else refused.push(`${file.name} belongs to no skin description chosen with it (${stem}.txt).`);
+  }
+  return { skins: Array.from(skins.values()), refused };
+}
+
+// Keeps every chosen skin that would load; true when one was kept. A message
+// names each file refused and why.
+Module.tivoluxAddSkinFiles = async (files) => {
+  const sorted = sortChosenFiles(Array.from(files));
+  const refused = sorted.refused;
+  if (sorted.skins.length === 0 && refused.length === 0) return false;
+  let added = 0;
+  for (const skin of sorted.skins) {
+    const contents = [];
+    for (const file of skin) contents.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    const problems = checkSkin(contents);
+    if (problems) {
+      refused.push(`${skin[0].name} was not added: ${problems}`);
+      continue;
+    }
+    if (!exists(AddedSkinsFolder)) FS.mkdir(AddedSkinsFolder);
+    for (const file of contents) writeReplacing(AddedSkinsFolder, file.name, file.bytes);
+    added++;
+  }
+  if (added) await saveToIndexedDb();
+  if (refused.length) Module.tivoluxShowMessage(refused.join("\n"));
+  return added > 0;
+};
+
+// The added skins as the page lists them: each description with the files
+// of its name, and files that belong to no description on their own.
+Module.tivoluxAddedSkins = () => {
+  if (!exists(AddedSkinsFolder)) return [];
+  const names = entriesOf(AddedSkinsFolder).sort();
+  const skins = new Map();
+  for (const name of names) {
+    const stem = skinStem(name) || name;
+    const key = stem.toLowerCase();
+    if (!skins.has(key)) skins.set(key, { stem, title: "", files: [] });
+    const skin = skins.get(key);
+    const path = AddedSkinsFolder + "/" + name;
+    skin.files.push({ name, bytes: FS.stat(path).size });
+    if (/\.txt$/i.test(name)) {
+      const firstLine = new TextDecoder("windows-1252")
+        .decode(FS.readFile(path).subarray(0, 200))
+        .split(/\r?\n/)[0];
+      skin.title = firstLine;
+    }
+  }
+  return Array.from(skins.values());
+};
+
+Module.tivoluxRemoveAddedSkin = async (fileNames) => {
+  for (const name of fileNames) {
+    for (const folder of [AddedSkinsFolder, GameFolder + "/Gfx"]) {
+      if (exists(folder + "/" + name)) FS.unlink(folder + "/" + name);
+    }
   }
   await saveToIndexedDb();
-  return true;
 };
+
+// Keys that the page's own controls hold, by the keyboard's key codes.
+Module.tivoluxControlKeys = { held: new Uint8Array(256), tapped: new Uint8Array(256) };
 
 Module.tivoluxSaved = () => saving;

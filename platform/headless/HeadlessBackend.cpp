@@ -69,6 +69,13 @@ bool HeadlessBackend::SetPadAxis(int number, int axis, int16_t value) {
   return true;
 }
 
+int HeadlessBackend::ReadTouches(TouchPoint points[MaxTouchPoints]) {
+  if (!Active) return 0;
+  const int count = std::clamp(TouchCount, 0, MaxTouchPoints);
+  std::copy(Touches, Touches + count, points);
+  return count;
+}
+
 void HeadlessBackend::FinishPass() {
   std::fill(KeyTapped, KeyTapped + 256, false);
   LeftButtonTapped = false;

@@ -27,6 +27,8 @@ class HeadlessBackend : public PlatformBackend {
   // The back buffer last presented. It shows that picture until the next
   // frame starts drawing, so a reader between frames needs no copy of it.
   const uint16_t* Presented = nullptr;
+  TouchPoint Touches[MaxTouchPoints];  // fingers held now, the first TouchCount of them
+  int TouchCount = 0;
   std::vector<std::string> Messages;  // every message box text, in order
   bool EchoMessages = false;          // also print "message: <text>" to stdout
 
@@ -46,6 +48,7 @@ class HeadlessBackend : public PlatformBackend {
     y = CursorY;
   }
   void ReadPads(PadState pads[PadSlotCount]) override;
+  int ReadTouches(TouchPoint points[MaxTouchPoints]) override;
   void ShowMessage(const std::string& text) override;
 
   // Scripted input as events: a press also counts until the end of the pass,

@@ -76,8 +76,10 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : scaleMode_(options.Scale
   SDL_Rect desktop = {0, 0, 640, 480};
 #ifdef __EMSCRIPTEN__
   // In a web page the canvas is as large as the page's style makes it (a
-  // resizable window follows it); the page shows it.
-  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // resizable window follows it); the page shows it. Not high-DPI: SDL's
+  // window surface there keeps the page's size while the canvas would grow by
+  // the device's pixel ratio, and the picture would fill only a corner of it.
+  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
 #else
   SDL_GetDisplayBounds(0, &desktop);
   const Uint32 windowFlags =

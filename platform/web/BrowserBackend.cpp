@@ -1,6 +1,7 @@
 // The SDL window inside a web page: activity, paused time and message dialogs.
 #include "platform/web/BrowserBackend.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -16,6 +17,17 @@ EM_JS(void, OpenMessageDialog, (const char* text, int length), {
 });
 
 EM_JS(int, MessageDialogOpen, (), { return Module.tivoluxMessageOpen ? 1 : 0; });
+
+// Copies the 256 key codes that the page's controls hold or tapped since the
+// last pass into `keys`, and forgets the taps.
+EM_JS(void, TakePageKeys, (unsigned char* keys), {
+  const controls = Module.tivoluxControlKeys;
+  if (!controls) return;
+  for (let code = 0; code < 256; code++) {
+    HEAPU8[keys + code] = controls.held[code] | controls.tapped[code];
+    controls.tapped[code] = 0;
+  }
+});
 
 namespace {
 
@@ -41,6 +53,7 @@ BrowserBackend::BrowserBackend(std::unique_ptr<PlatformBackend> window)
 
 void BrowserBackend::ProcessEvents() {
   window_->ProcessEvents();
+  TakePageKeys(pageKeys_);
   FollowActivity();
 }
 
@@ -68,9 +81,28 @@ uint64_t BrowserBackend::TickCount() {
 void BrowserBackend::ReadKeyboard(bool keys[256]) {
   if (IsActive()) {
     window_->ReadKeyboard(keys);
+    for (int code = 0; code < 256; ++code) keys[code] = keys[code] || pageKeys_[code] != 0;
     return;
   }
   std::fill(keys, keys + 256, false);
+}
+
+// SDL keeps the fingers on the canvas with positions relative to its box,
+// which is the 4:3 picture.
+int BrowserBackend::ReadTouches(TouchPoint points[MaxTouchPoints]) {
+  if (!IsActive()) return 0;
+  int count = 0;
+  for (int device = 0; device < SDL_GetNumTouchDevices(); ++device) {
+    const SDL_TouchID id = SDL_GetTouchDevice(device);
+    for (int finger = 0; finger < SDL_GetNumTouchFingers(id) && count < MaxTouchPoints; ++finger) {
+      const SDL_Finger* state = SDL_GetTouchFinger(id, finger);
+      if (!state) continue;
+      points[count].X = std::clamp(static_cast<int32_t>(state->x * 640), 0, 639);
+      points[count].Y = std::clamp(static_cast<int32_t>(state->y * 480), 0, 479);
+      ++count;
+    }
+  }
+  return count;
 }
 
 void BrowserBackend::ShowMessage(const std::string& text) {

@@ -1,6 +1,8 @@
 // BrowserBackend: the SDL window inside a web page. It wraps the SDL backend
 // and adds what the page changes: the page's own full-screen handling, message
-// boxes as an HTML dialog, and a window that is inactive while the tab is
+// boxes as an HTML dialog, the fingers on the canvas, the keys that the page's
+// own controls hold (pause and menu for touch screens), and a window that is
+// inactive while the tab is
 // hidden, the page has lost focus or a dialog is open. Time while inactive is
 // taken out of the tick counter, so it is not game time; it starts when the
 // page reports that it is hidden or blurred, even with no frame passing.
@@ -30,10 +32,15 @@ class BrowserBackend : public PlatformBackend {
   bool ReadLeftButton() override { return IsActive() && window_->ReadLeftButton(); }
   void ReadCursor(int32_t& x, int32_t& y) override { window_->ReadCursor(x, y); }
   void ReadPads(PadState pads[PadSlotCount]) override { window_->ReadPads(pads); }
+  int ReadTouches(TouchPoint points[MaxTouchPoints]) override;
   void ShowMessage(const std::string& text) override;
 
  private:
   void FollowActivity();
+
+  // Key codes held by the page's controls during this pass (a tap released
+  // before the pass counts for the whole pass, as a key's does).
+  unsigned char pageKeys_[256] = {};
 
   std::unique_ptr<PlatformBackend> window_;
   bool active_ = true;

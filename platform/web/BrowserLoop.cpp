@@ -20,11 +20,14 @@ EM_JS(void, ShowClosingScreen, (), { Module.tivoluxClosed(); });
 
 // Frames shown, the game clock's ticks at the last of them, and milliseconds
 // from the start of the page's loading to the first of them (the page and its
-// tests read these).
+// tests read these); the page hears of the first one.
 EM_JS(void, NoteFrameShown, (double ticks), {
   Module.tivoluxFrames = (Module.tivoluxFrames || 0) + 1;
   Module.tivoluxTicks = ticks;
-  if (!Module.tivoluxFirstFrameMs) Module.tivoluxFirstFrameMs = performance.now();
+  if (!Module.tivoluxFirstFrameMs) {
+    Module.tivoluxFirstFrameMs = performance.now();
+    if (Module.tivoluxRunning) Module.tivoluxRunning();
+  }
 });
 
 void BrowserPass() {
