@@ -27,7 +27,7 @@ websystem | platform/web/system/             | posix                            
 bitmap    | platform/bitmap/                 | platform                             | SDL
 headless  | platform/headless/               | platform                             |
 sdl       | platform/sdl/                    | platform                             | SDL
-web       | platform/web/                    | platform                             | emscripten
+web       | platform/web/                    | platform                             | emscripten SDL
 core      | core/                            | platform                             |
 resources | resources/                       | core                                 |
 effects   | effects/                         | core                                 |
@@ -42,6 +42,7 @@ skincheck | tools/skincheck/                 | resources text                   
 assetgen  | tools/assetgen/                  | core                                 |
 scramble  | tools/scramble/                  | text                                 |
 embed     | tools/embed/                     |                                      |
+page      | web/                             | skincheck                            | emscripten
 EOF
 }
 
