@@ -15,8 +15,8 @@ function(tivolux_web_targets)
   set_target_properties(tivolux PROPERTIES OUTPUT_NAME index SUFFIX .html
     LINK_DEPENDS "${TIVOLUX_WEB_DIR}/shell.html;${TIVOLUX_WEB_DIR}/page.js;${TIVOLUX_WEB_DIR}/sw.js;${TIVOLUX_WEB_DIR}/manifest.webmanifest")
   # The page checks a skin added from disk with the skin checker's rules.
-  target_sources(tivolux PRIVATE ${TIVOLUX_WEB_DIR}/SkinIntake.cpp
-    ${CMAKE_SOURCE_DIR}/tools/skincheck/SkinCheck.cpp)
+  target_sources(tivolux PRIVATE ${TIVOLUX_WEB_DIR}/SkinIntake.cpp)
+  target_link_libraries(tivolux PRIVATE tivolux_skincheck)
   target_link_options(tivolux PRIVATE
     --shell-file ${TIVOLUX_WEB_DIR}/shell.html
     --pre-js ${TIVOLUX_WEB_DIR}/page.js
